@@ -1,0 +1,140 @@
+#include "platform/CodePage.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace telvaran;
+using namespace std::string_literals;
+
+namespace {
+
+const std::string kTurkish = "ıĞŞİğşöüç";
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+struct PageVector {
+    CodePage page;
+    std::string bytes;
+};
+
+class CodePageVectors : public ::testing::TestWithParam<PageVector> {};
+
+TEST_P(CodePageVectors, TurkishLettersBothWays) {
+    EXPECT_EQ(decode(GetParam().bytes, GetParam().page), kTurkish);
+    EXPECT_EQ(encode(kTurkish, GetParam().page), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, CodePageVectors,
+    ::testing::Values(PageVector{CodePage::Cp1254, "\xFD\xD0\xDE\xDD\xF0\xFE\xF6\xFC\xE7"},
+                      PageVector{CodePage::Cp857, "\x8D\xA6\x9E\x98\xA7\x9F\x94\x81\x87"},
+                      PageVector{CodePage::Iso8859_9, "\xFD\xD0\xDE\xDD\xF0\xFE\xF6\xFC\xE7"},
+                      PageVector{CodePage::Utf8, kTurkish},
+                      PageVector{CodePage::Utf16LE, "\x31\x01\x1E\x01\x5E\x01\x30\x01\x1F\x01\x5F\x01\xF6\x00"
+                                                    "\xFC\x00\xE7\x00"s}));
+
+TEST(CodePage, NumbersOfTheSupportedPages) {
+    EXPECT_EQ(codePageFromNumber(65001), CodePage::Utf8);
+    EXPECT_EQ(codePageFromNumber(1200), CodePage::Utf16LE);
+    EXPECT_EQ(codePageFromNumber(857), CodePage::Cp857);
+    EXPECT_EQ(codePageFromNumber(1254), CodePage::Cp1254);
+    EXPECT_EQ(codePageFromNumber(28599), CodePage::Iso8859_9);
+    EXPECT_FALSE(codePageFromNumber(1252));
+    EXPECT_FALSE(codePageFromNumber(0));
+}
+
+TEST(CodePage, EuroSignIsOnlyInCp1254) {
+    EXPECT_EQ(decode("\x80", CodePage::Cp1254), "€");
+    EXPECT_EQ(encode("€", CodePage::Cp1254), "\x80");
+    EXPECT_EQ(encode("€", CodePage::Iso8859_9), "?");
+}
+
+TEST(CodePage, UndefinedBytesBecomeReplacementAndTheRestIsKept) {
+    for (const char* undefinedByte : {"\x81", "\x8D", "\x8E", "\x8F", "\x90", "\x9D", "\x9E"})
+        EXPECT_EQ(decode("a"s + undefinedByte + "b", CodePage::Cp1254), "a" + kReplacement + "b")
+            << int(static_cast<unsigned char>(*undefinedByte));
+    EXPECT_EQ(decode("\xD5x\xE7\xF2", CodePage::Cp857), kReplacement + "x" + kReplacement + kReplacement);
+    // NUL bytes are text too: nothing is cut at them.
+    EXPECT_EQ(decode("a\0b"s, CodePage::Cp1254), "a\0b"s);
+}
+
+TEST(CodePage, BrokenUtf8DecodesWithReplacements) {
+    EXPECT_EQ(decode("a\xFF"
+                     "b",
+                     CodePage::Utf8),
+              "a" + kReplacement + "b");
+    // A sequence cut off at the end of the input.
+    EXPECT_EQ(decode("ab\xE2\x82", CodePage::Utf8), "ab" + kReplacement);
+}
+
+TEST(CodePage, Utf16OddLengthAndLoneSurrogates) {
+    EXPECT_EQ(decode("A\0B"s, CodePage::Utf16LE), "A" + kReplacement);
+    // Lone low surrogate DC00 in the middle.
+    EXPECT_EQ(decode("A\0\x00\xDC"
+                     "B\0"s,
+                     CodePage::Utf16LE),
+              "A" + kReplacement + "B");
+    EXPECT_EQ(decode("\0A"s, CodePage::Utf16LE, true), "A");
+    EXPECT_EQ(decode("\x3D\xD8\x00\xDE"s, CodePage::Utf16LE), "😀");
+}
+
+TEST(CodePage, UnmappableCharactersEncodeAsQuestionMarks) {
+    EXPECT_EQ(encode("aЖb😀c", CodePage::Cp1254), "a?b?c");
+    EXPECT_EQ(encode("aЖb", CodePage::Cp857), "a?b");
+    EXPECT_EQ(encode("€", CodePage::Cp857), "?");
+    EXPECT_EQ(encode("a\xFF"
+                     "b",
+                     CodePage::Cp1254),
+              "a?b");
+    EXPECT_EQ(encode("a\xFF", CodePage::Utf16LE), "a\0?\0"s);
+    EXPECT_EQ(encode("ab\xC3", CodePage::Cp1254), "ab?");
+}
+
+TEST(CodePage, EmptyText) {
+    EXPECT_EQ(decode("", CodePage::Cp1254), "");
+    EXPECT_EQ(encode("", CodePage::Utf16LE), "");
+    const DecodedText empty = decodeText("", CodePage::Cp857);
+    EXPECT_EQ(empty.encoding, CodePage::Cp857);
+    EXPECT_FALSE(empty.hadBom);
+}
+
+struct BomCase {
+    std::string bytes;
+    CodePage encoding;
+    bool hadBom;
+    bool bigEndian;
+};
+
+class DecodeTextBom : public ::testing::TestWithParam<BomCase> {};
+
+TEST_P(DecodeTextBom, DecidesEncodingDropsBomAndRoundTrips) {
+    const BomCase& c = GetParam();
+    const DecodedText text = decodeText(c.bytes, CodePage::Cp1254);
+    EXPECT_EQ(text.utf8, "Şu=ı");
+    EXPECT_EQ(text.encoding, c.encoding);
+    EXPECT_EQ(text.hadBom, c.hadBom);
+    EXPECT_EQ(text.utf16BigEndian, c.bigEndian);
+    EXPECT_EQ(encodeText(text.utf8, text.encoding, text.hadBom, text.utf16BigEndian), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boms, DecodeTextBom,
+    ::testing::Values(BomCase{"\xEF\xBB\xBF\xC5\x9Eu=\xC4\xB1", CodePage::Utf8, true, false},
+                      BomCase{"\xFF\xFE\x5E\x01u\0=\0\x31\x01"s, CodePage::Utf16LE, true, false},
+                      BomCase{"\xFE\xFF\x01\x5E\0u\0=\x01\x31"s, CodePage::Utf16LE, true, true},
+                      BomCase{"\xDEu=\xFD", CodePage::Cp1254, false, false}));
+
+TEST(CodePage, BomLessUtf8IsNotGuessed) {
+    // Windows reads a file without BOM in the ANSI page, even when it looks like UTF-8.
+    const DecodedText text = decodeText("\xC4\xB1", CodePage::Cp1254);
+    EXPECT_EQ(text.encoding, CodePage::Cp1254);
+    EXPECT_EQ(text.utf8, "Ä±");
+}
+
+TEST(CodePage, EncodeTextBomOnlyWhereTheEncodingHasOne) {
+    EXPECT_EQ(encodeText("ı", CodePage::Cp1254, true), "\xFD");
+    EXPECT_EQ(encodeText("ı", CodePage::Utf8, false), "\xC4\xB1");
+    EXPECT_EQ(encodeText("A", CodePage::Utf16LE, true), "\xFF\xFE"
+                                                        "A\0"s);
+}
+
+} // namespace
