@@ -1,0 +1,29 @@
+// One QGuiApplication for the whole framework test run (offscreen platform set by CTest),
+// created before the first test, because several routines need an application object.
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class QtAppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!QCoreApplication::instance()) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen"); // run by hand, outside CTest
+            fApp = std::make_unique<QGuiApplication>(fArgc, fArgv);
+        }
+    }
+    void TearDown() override { fApp.reset(); }
+
+private:
+    int fArgc = 1;
+    char fName[16] = "framework_tests";
+    char* fArgv[2] = {fName, nullptr};
+    std::unique_ptr<QGuiApplication> fApp;
+};
+
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+
+} // namespace
