@@ -1,0 +1,257 @@
+#include "core/Identity.h"
+#include "core/InstallationId.h"
+#include "core/Overrides.h"
+#include "platform/DriveMap.h"
+#include "platform/Registry.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+#include <vector>
+
+using namespace telvaran;
+using telvaran::test::EnvGuard;
+using telvaran::test::TempDir;
+
+namespace {
+
+// Drives C:, D: and E: in a temporary folder, a private registry, and none of the environment
+// variables the look-ups consult.
+class IdentityTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"SystemRoot", "WinDir", "Zent", "ZENT", "AppData", "APPDATA", "SystemDrive", "Temp",
+                                 "TEMP", "TMPDIR"})
+            fEnv.push_back(std::make_unique<EnvGuard>(name, nullptr));
+        fEnv.push_back(std::make_unique<EnvGuard>("TELVARAN_REGISTRY_DIR", (fDir / "registry").c_str()));
+        DriveMap map;
+        for (char letter : {'C', 'D', 'E'}) {
+            const auto folder = fDir / std::string(1, letter);
+            std::filesystem::create_directories(folder);
+            map.set(letter, folder.string());
+        }
+        DriveMap::setActive(map);
+        Overrides::setTerminalNo({});
+        Overrides::setSiblingFolder({});
+    }
+    void TearDown() override {
+        Overrides::setTerminalNo({});
+        Overrides::setSiblingFolder({});
+        DriveMap::setActive(DriveMap());
+    }
+
+    Identity identity(const QString& programFile = QStringLiteral("C:\\Zent\\Telvaran")) const {
+        IdentityContext context;
+        context.programFile = programFile;
+        return Identity(context);
+    }
+    // Writes bytes to a file given by its path below the temporary folder ("C/Zent/x").
+    void write(const std::string& relative, const std::string& bytes) const { fDir.write(relative, bytes); }
+    void setEnv(const char* name, const char* value) { fEnv.push_back(std::make_unique<EnvGuard>(name, value)); }
+
+    TempDir fDir;
+    std::vector<std::unique_ptr<EnvGuard>> fEnv;
+};
+
+TEST_F(IdentityTest, TerminalNoDefaultsWhenNothingIsKnown) {
+    EXPECT_EQ(identity().GetTerminalNo(true), QStringLiteral("001"));
+    EXPECT_EQ(identity().GetTerminalNo(false), QString());
+    EXPECT_EQ(identity().GetTelvaranIniFileName(), QStringLiteral("C:\\Zent\\Telvaran.001"));
+}
+
+TEST_F(IdentityTest, TerminalNoFromAutoExecIgnoresBlanksAndCaseAndTakesTheLastLine) {
+    setEnv("SystemRoot", "C:\\WINDOWS");
+    write("C/WINDOWS/System32/AutoExec.NT", "@echo off\r\n  set zent = 007\r\nREM nothing\r\n");
+    EXPECT_EQ(identity().GetTerminalNo(false), QStringLiteral("007"));
+    write("C/WINDOWS/System32/AutoExec.NT", "SET ZENT=003\r\nset Zent=12\r\n");
+    EXPECT_EQ(identity().GetTerminalNo(false), QStringLiteral("12"));
+}
+
+TEST_F(IdentityTest, TerminalNoSourcesInOrder) {
+    Registry(RegistryRoot::CurrentUser).writeString("\\SoftWare\\Telvaran", "TerminalNo", " 044 ");
+    EXPECT_EQ(identity().GetTerminalNo(false), QStringLiteral("044"));
+
+    setEnv("Zent", "033");
+    EXPECT_EQ(identity().GetTerminalNo(false), QStringLiteral("033"));
+
+    setEnv("WinDir", "C:\\WINDOWS");
+    write("C/WINDOWS/System32/AutoExec.NT", "SET ZENT=022\r\n");
+    EXPECT_EQ(identity().GetTerminalNo(false), QStringLiteral("022"));
+
+    Overrides::setTerminalNo(QStringLiteral("011"));
+    EXPECT_EQ(identity().GetTerminalNo(false), QStringLiteral("011"));
+    EXPECT_EQ(identity().GetTelvaranIniFileName(), QStringLiteral("C:\\Zent\\Telvaran.011"));
+}
+
+TEST_F(IdentityTest, RegistryLookUpUsesTheProgramsOwnKey) {
+    Registry(RegistryRoot::CurrentUser).writeString("\\SoftWare\\Ravelkin", "TerminalNo", "055");
+    IdentityContext context;
+    context.programFile = QStringLiteral("C:\\Zent\\Ravelkin");
+    context.programName = QStringLiteral("Ravelkin");
+    EXPECT_EQ(Identity(context).GetTerminalNo(false), QStringLiteral("055"));
+    EXPECT_EQ(identity().GetTerminalNo(false), QString());
+}
+
+TEST_F(IdentityTest, SiblingFolderWinsOverSettingsAndOnlyItsDriveCounts) {
+    write("C/Zent/Telvaran.001", "[Settings]\r\nSourceDriveZent=C:\\\r\nSourceDriveZentBri=C:\\\r\n");
+    Overrides::setSiblingFolder(QStringLiteral("D:\\Apps\\Zent"));
+    const Identity id = identity();
+    EXPECT_EQ(id.GetSrcPathZent(), QStringLiteral("D:\\Zent"));
+    EXPECT_EQ(id.GetSrcPathZentBri(), QStringLiteral("D:\\ZentBri"));
+    EXPECT_EQ(id.GetSrcPathZentBriSQL(), QStringLiteral("D:\\WinBrimsel"));
+    EXPECT_EQ(id.GetRavelkinIniFileName(), QStringLiteral("D:\\Apps\\Zent\\Ravelkin.001"));
+}
+
+TEST_F(IdentityTest, FoldersFallBackToTheProgramsDrive) {
+    const Identity id = identity(QStringLiteral("E:\\X\\Telvaran"));
+    EXPECT_EQ(id.GetSrcPathZent(), QStringLiteral("E:\\Zent"));
+    EXPECT_EQ(id.GetSrcPathZentBri(), QStringLiteral("E:\\ZentBri"));
+    EXPECT_EQ(id.GetSrcPathZentBriSQL(), QStringLiteral("E:\\WinBrimsel"));
+    EXPECT_EQ(id.GetDstPath(), QStringLiteral("E:\\ZentYedek"));
+    EXPECT_EQ(id.GetRavelkinIniFileName(), QStringLiteral("E:\\X\\Ravelkin.001"));
+}
+
+TEST_F(IdentityTest, FoldersFromTheSettingsFile) {
+    struct Case {
+        const char* settings;
+        const char* zent;
+        const char* bri;
+        const char* backups;
+    };
+    const Case cases[] = {
+        {"SourceDriveZent=D:\\\r\nSourceDriveZentBri=E:\r\nDestinationDrive=D:\\Yedekler\\Eski\r\n", "D:\\Zent",
+         "E:\\ZentBri", "D:\\ZentYedek"},
+        {"SourceDriveZent=\\\\server\\share\\x\r\nDestinationDrive=\\\\nas\\yedek\r\n", "\\\\server\\share\\Zent",
+         "C:\\ZentBri", "\\\\nas\\yedek\\ZentYedek"},
+        {"", "C:\\Zent", "C:\\ZentBri", "C:\\ZentYedek"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        write("C/Zent/Telvaran.001", std::string("[Settings]\r\n") + c.settings);
+        const Identity id = identity();
+        EXPECT_EQ(id.GetSrcPathZent(), QString::fromLatin1(c.zent));
+        EXPECT_EQ(id.GetSrcPathZentBri(), QString::fromLatin1(c.bri));
+        EXPECT_EQ(id.GetDstPath(), QString::fromLatin1(c.backups));
+    }
+}
+
+TEST_F(IdentityTest, TempFolderIsCreatedOnTheSystemDrive) {
+    setEnv("SystemDrive", "D:");
+    EXPECT_EQ(identity().GetFolderZentTemp(), QStringLiteral("D:\\ZentTemp"));
+    EXPECT_TRUE(std::filesystem::is_directory(fDir / "D/ZentTemp"));
+}
+
+TEST_F(IdentityTest, TempFolderFallsBackToTemp) {
+    // A drive that is not mapped cannot hold the folder.
+    setEnv("SystemDrive", "Q:");
+    EXPECT_EQ(identity().GetFolderZentTemp(), QString());
+    setEnv("Temp", (fDir / "missing").c_str());
+    EXPECT_EQ(identity().GetFolderZentTemp(), QString());
+    setEnv("Temp", fDir.path().c_str());
+    EXPECT_EQ(identity().GetFolderZentTemp(), QString::fromStdString(fDir.path().string()));
+}
+
+TEST_F(IdentityTest, TempFolderFromWinDirOrTheProgram) {
+    setEnv("WinDir", "D:\\WINDOWS");
+    EXPECT_EQ(identity().GetFolderZentTemp(), QStringLiteral("C:\\ZentTemp")) << "WinDir does not exist";
+    std::filesystem::create_directories(fDir / "D/WINDOWS");
+    EXPECT_EQ(identity().GetFolderZentTemp(), QStringLiteral("D:\\ZentTemp"));
+}
+
+TEST_F(IdentityTest, LicenseNumber) {
+    struct Case {
+        const char* lisansSet;  // nullptr: no file
+        const char* olcFile;    // nullptr: none
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Lisans\r\n 1234 \r\n5678\r\n", "9999.OLC", "1234"},
+        {"Lisans\r\n12a\r\n", "0042.olc", "0042"},
+        {nullptr, "Firma77.OLC", "77"},
+        {"yok\r\n", nullptr, ""},
+        {nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::filesystem::remove_all(fDir / "C/Zent");
+        std::filesystem::create_directories(fDir / "C/Zent");
+        if (c.lisansSet)
+            write("C/Zent/Lisans.Set", c.lisansSet);
+        if (c.olcFile)
+            write(std::string("C/Zent/") + c.olcFile, "");
+        EXPECT_EQ(identity().GetLicenseNo(), QString::fromLatin1(c.expected));
+    }
+}
+
+TEST_F(IdentityTest, LicenseNameFromDescriptionThenCache) {
+    Identity id = identity();
+    id.setLicenseNameCache(QStringLiteral("Önbellek Ltd."));
+    EXPECT_EQ(id.GetLicenseName(), QStringLiteral("Önbellek Ltd."));
+    // "Ş" in code page 1254 is 0xDE.
+    write("C/Zent/Telvaran.001", "[Settings]\r\nDescription=Y\xDD\x4CMAZ MM\r\n");
+    EXPECT_EQ(id.GetLicenseName(), QStringLiteral("YİLMAZ MM"));
+}
+
+TEST_F(IdentityTest, ReSellerFromTheSupportFile) {
+    struct Case {
+        std::string bytes;
+        const char* expected;
+    };
+    // Code page 857: "ğ" is 0xA7, the column bar 0xB3, "³" 0xFC.
+    const Case cases[] = {
+        {"  [ E\xA7itim / Destek ]  \r\nxx\r\n", "Zent Bilgisayar"},
+        {"Bayi\r\n\xB3 Anadolu Bilgi \xB3 0312 \xB3\r\n", "Anadolu Bilgi"},
+        {"Bayi\r\nXY Ege Yaz\x8Dl\x8Dm\xFC 0232\r\n", "Ege Yaz\u0131l\u0131m"},
+        {"Bayi\r\n\xB3 Anadolu Bilgi 0312\xB3\r\n", "Anadolu Bilgi 0312"},
+        {"Bayi\r\n   Sat\x8Dr isaretsiz\r\n", ""},
+        {"Bayi\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        write("C/Zent/Destek.Dat", c.bytes);
+        EXPECT_EQ(identity().GetReSellerNameFromSupportFile(), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(IdentityTest, TeamViewerIdFromTheLatestRegistryKey) {
+    Registry machine(RegistryRoot::LocalMachine);
+    machine.writeDWord("\\SoftWare\\TeamViewer\\Version5", "ClientId", 111222333);
+    machine.writeDWord("\\SoftWare\\TeamViewer\\Version6", "ClientId", 444555666);
+    machine.writeDWord("\\SoftWare\\TeamViewer\\Version4", "ClientId", 1);
+    EXPECT_EQ(identity().GetTeamViewerId(), QStringLiteral("444555666"));
+}
+
+TEST_F(IdentityTest, TeamViewerIdFromTheLogFile) {
+    setEnv("AppData", "C:\\Users\\ofis\\AppData\\Roaming");
+    const std::string prefix(41, '.');
+    write("C/Users/ofis/AppData/Roaming/TeamViewer/TeamViewer6_LogFile.Log",
+          "start\r\n" + prefix + "&Id=0&x=1\r\n" + prefix + "Ver=6&Id=987654321&Id=5\r\n" + prefix + "&Id=7\r\n");
+    EXPECT_EQ(identity().GetTeamViewerId(), QStringLiteral("987654321"));
+}
+
+TEST_F(IdentityTest, TeamViewerIdEmptyWithoutSources) {
+    setEnv("AppData", "C:\\Users\\ofis\\AppData\\Roaming");
+    EXPECT_EQ(identity().GetTeamViewerId(), QString());
+}
+
+TEST_F(IdentityTest, InstallationIdIsCreatedOnceAndRepairedWhenDamaged) {
+    const QUuid first = LoadOrCreateInstallationId();
+    ASSERT_FALSE(first.isNull());
+    const auto stored = Registry(RegistryRoot::CurrentUser).readString("\\SoftWare\\Telvaran", "GUId");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), 38u);
+    EXPECT_EQ(stored->front(), '{');
+    EXPECT_EQ(LoadOrCreateInstallationId(), first);
+
+    Registry(RegistryRoot::CurrentUser).writeString("\\SoftWare\\Telvaran", "GUId", "bozuk");
+    const QUuid repaired = LoadOrCreateInstallationId();
+    EXPECT_FALSE(repaired.isNull());
+    EXPECT_NE(repaired, first);
+    EXPECT_EQ(LoadOrCreateInstallationId(), repaired);
+}
+
+} // namespace
