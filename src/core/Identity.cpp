@@ -4,9 +4,9 @@
 #include "platform/AppDir.h"
 #include "platform/DriveMap.h"
 #include "platform/Environment.h"
-#include "platform/IniFile.h"
 #include "platform/InstallConfig.h"
 #include "platform/Registry.h"
+#include "platform/TerminalSettings.h"
 #include "platform/TerminalNo.h"
 #include "platform/TextFile.h"
 #include "platform/WinPath.h"
@@ -88,33 +88,32 @@ QString Identity::GetRavelkinIniFileName() const {
     return qstr(WinPath::join(str(folder), str(name)));
 }
 
-QString Identity::settingsValue(const char* key) const {
-    const IniFile settings(str(nativePath(GetTelvaranIniFileName())), fContext.ansiCodePage);
-    return qstr(settings.readString("Settings", key));
+TerminalSettings Identity::settings() const {
+    return TerminalSettings(str(nativePath(GetTelvaranIniFileName())), fContext.ansiCodePage);
 }
 
-QString Identity::sourcePath(const char* settingsKey, const QString& folder) const {
+QString Identity::sourcePath(std::string (TerminalSettings::*drive)() const, const QString& folder) const {
     QString base = Overrides::siblingFolder();
     if (base.isEmpty())
-        base = settingsValue(settingsKey);
+        base = qstr((settings().*drive)());
     if (base.isEmpty())
         base = fContext.programFile;
     const QString root = rootWithBackslash(base);
     return root.isEmpty() ? QString() : root + folder;
 }
 
-QString Identity::GetSrcPathZent() const { return sourcePath("SourceDriveZent", QStringLiteral("Zent")); }
+QString Identity::GetSrcPathZent() const { return sourcePath(&TerminalSettings::sourceDriveZent, QStringLiteral("Zent")); }
 
 QString Identity::GetSrcPathZentBri() const {
-    return sourcePath("SourceDriveZentBri", QStringLiteral("ZentBri"));
+    return sourcePath(&TerminalSettings::sourceDriveZentBri, QStringLiteral("ZentBri"));
 }
 
 QString Identity::GetSrcPathZentBriSQL() const {
-    return sourcePath("SourceDriveZentBri", QStringLiteral("WinBrimsel"));
+    return sourcePath(&TerminalSettings::sourceDriveZentBri, QStringLiteral("WinBrimsel"));
 }
 
 QString Identity::GetDstPath() const {
-    QString base = settingsValue("DestinationDrive");
+    QString base = qstr(settings().destinationDrive());
     if (base.isEmpty())
         base = fContext.programFile;
     const QString root = rootWithBackslash(base);
@@ -174,7 +173,7 @@ QString Identity::GetLicenseNo() const {
 }
 
 QString Identity::GetLicenseName() const {
-    const QString description = settingsValue("Description");
+    const QString description = qstr(settings().description());
     return description.isEmpty() ? fLicenseNameCache : description;
 }
 

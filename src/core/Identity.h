@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CodePage.h"
+#include "platform/TerminalSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -65,8 +66,8 @@ public:
     static QString nativePath(const QString& path);
 
 private:
-    QString sourcePath(const char* settingsKey, const QString& folder) const;
-    QString settingsValue(const char* key) const;
+    TerminalSettings settings() const;
+    QString sourcePath(std::string (TerminalSettings::*drive)() const, const QString& folder) const;
 
     IdentityContext fContext;
     QString fLicenseNameCache;
