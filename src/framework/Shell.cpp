@@ -1,0 +1,49 @@
+#include "framework/Shell.h"
+
+#include "platform/Process.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <cups/cups.h>
+
+namespace telvaran {
+
+bool ShellOpen(const QString& File, const QString& /*Parameters*/) {
+    if (File.isEmpty())
+        return false;
+    // A scheme of two letters or more is an address ("https:", "mailto:"); anything else is a path.
+    const QUrl address(File);
+    const bool isAddress = address.isValid() && address.scheme().size() > 1 && !QFileInfo::exists(File);
+    return QDesktopServices::openUrl(isAddress ? address
+                                               : QUrl::fromLocalFile(QFileInfo(File).absoluteFilePath()));
+}
+
+bool OpenURLInIE(const QString& URL, const QString& Browser) {
+    if (Browser.isEmpty() || URL.startsWith(u'-'))
+        return false;
+    const std::vector<std::string> arguments{"--start-maximized", URL.toStdString()};
+    return RunProcess(QFile::encodeName(Browser).toStdString(), arguments, false) == 0;
+}
+
+bool PrintFile(const QString& File, int PrinterIndex) {
+    if (!QFileInfo(File).isFile() || PrinterIndex < -1)
+        return false;
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests(&dests);
+    const cups_dest_t* dest = PrinterIndex == -1     ? cupsGetDest(nullptr, nullptr, count, dests)
+                              : PrinterIndex < count ? &dests[PrinterIndex]
+                                                     : nullptr;
+    int job = 0;
+    if (dest) {
+        const QByteArray path = QFile::encodeName(File);
+        const QByteArray title = QFile::encodeName(QFileInfo(File).fileName());
+        job =
+            cupsPrintFile(dest->name, path.constData(), title.constData(), dest->num_options, dest->options);
+    }
+    cupsFreeDests(count, dests);
+    return job > 0;
+}
+
+} // namespace telvaran

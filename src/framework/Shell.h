@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace telvaran {
+
+// Opens a file, folder or address with the desktop's handler for it (xdg-open and friends).
+// Parameters cannot be handed to a desktop handler and are ignored. An empty name does nothing.
+// Returns false when nothing could open it. Main thread only.
+bool ShellOpen(const QString& File, const QString& Parameters = {});
+
+// Starts the web browser with the address, maximised, without waiting; never through a shell.
+// An address starting with '-' is refused, so that it cannot pass as a browser option.
+bool OpenURLInIE(const QString& URL, const QString& Browser = QStringLiteral("chromium"));
+
+// Prints a document through CUPS without showing anything: PrinterIndex -1 is the default
+// printer, otherwise an index into the printer list (as cupsGetDests orders it). True when a job
+// was queued; false for a missing file, an unknown printer or an unreachable print server.
+bool PrintFile(const QString& File, int PrinterIndex);
+
+} // namespace telvaran

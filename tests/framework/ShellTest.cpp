@@ -1,0 +1,130 @@
+#include "framework/Shell.h"
+
+#include "support/TempDir.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QTextDocument>
+#include <QThread>
+#include <QUrl>
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace telvaran;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString qpath(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// Catches what ShellOpen hands to the desktop. The handler must be a meta-method taking a QUrl;
+// QTextDocument's baseUrlChanged signal is one, so no moc is needed here.
+class UrlRecorder {
+public:
+    UrlRecorder() {
+        QObject::connect(&fDoc, &QTextDocument::baseUrlChanged, &fDoc,
+                         [this](const QUrl& url) { urls.append(url); });
+        for (const char* scheme : {"file", "https", "mailto"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &fDoc, "baseUrlChanged");
+    }
+    ~UrlRecorder() {
+        for (const char* scheme : {"file", "https", "mailto"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> urls;
+
+private:
+    QTextDocument fDoc;
+};
+
+// Waits (up to a generous limit) for a file the fake browser writes; empty when it never came.
+std::string waitForFile(const fs::path& file) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline)
+        QThread::msleep(20);
+    return test::readFileBytes(file);
+}
+
+int closedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+} // namespace
+
+TEST(ShellOpen, PathsAndAddresses) {
+    test::TempDir dir;
+    const auto file = dir.write("belge.pdf", "x");
+    UrlRecorder recorder;
+
+    EXPECT_FALSE(ShellOpen(QString()));
+    EXPECT_TRUE(recorder.urls.isEmpty());
+
+    EXPECT_TRUE(ShellOpen(qpath(file), QStringLiteral("/ignored")));
+    EXPECT_TRUE(ShellOpen(QStringLiteral("https://127.0.0.1/a b?x=1&y=%C5%9F")));
+    EXPECT_TRUE(ShellOpen(QStringLiteral("mailto:destek@example.invalid")));
+    // A relative name is a path from the current folder, even one that looks like "x:y".
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(qpath(dir.path())));
+    dir.write("c:belge", "x");
+    EXPECT_TRUE(ShellOpen(QStringLiteral("c:belge")));
+    QDir::setCurrent(cwd);
+
+    ASSERT_EQ(recorder.urls.size(), 4);
+    EXPECT_EQ(recorder.urls[0], QUrl::fromLocalFile(qpath(file)));
+    EXPECT_EQ(recorder.urls[1].toEncoded(), QByteArray("https://127.0.0.1/a%20b?x=1&y=%C5%9F"));
+    EXPECT_EQ(recorder.urls[2].scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(recorder.urls[3], QUrl::fromLocalFile(qpath(dir / "c:belge")));
+}
+
+TEST(OpenURLInIE, StartsBrowserWithArgumentsWithoutWaiting) {
+    test::TempDir dir;
+    // The fake browser records its arguments, then stays until the test lets it go: if
+    // OpenURLInIE waited for it, this test would never get to the release.
+    const auto browser =
+        dir.write("browser", "#!/bin/sh\n"
+                             "d=$(dirname \"$0\")\n"
+                             "printf '%s\\n' \"$@\" > \"$d/args.tmp\" && mv \"$d/args.tmp\" \"$d/args\"\n"
+                             "while [ -d \"$d\" ] && [ ! -e \"$d/release\" ]; do sleep 0.05; done\n");
+    fs::permissions(browser, fs::perms::owner_all);
+    const QString url =
+        QStringLiteral("https://127.0.0.1/giris?a=1&b=$(touch \"%1\") ş").arg(qpath(dir / "pwned"));
+
+    ASSERT_TRUE(OpenURLInIE(url, qpath(browser)));
+    const std::string args = waitForFile(dir / "args");
+    dir.write("release", "");
+    EXPECT_EQ(args, "--start-maximized\n" + url.toStdString() + "\n");
+    EXPECT_FALSE(fs::exists(dir / "pwned")) << "the address went through a shell";
+}
+
+TEST(OpenURLInIE, Refusals) {
+    test::TempDir dir;
+    EXPECT_FALSE(OpenURLInIE(QStringLiteral("http://127.0.0.1/"), qpath(dir / "no-such-browser")));
+    EXPECT_FALSE(OpenURLInIE(QStringLiteral("http://127.0.0.1/"), QString()));
+    EXPECT_FALSE(OpenURLInIE(QStringLiteral("--renderer-cmd-prefix=x"), QStringLiteral("/bin/true")));
+}
+
+TEST(PrintFile, UnreachablePrintServerFailsQuickly) {
+    test::TempDir dir;
+    const auto file = dir.write("belge.txt", "merhaba\n");
+    const std::string server = "127.0.0.1:" + std::to_string(closedPort());
+    test::EnvGuard cupsServer("CUPS_SERVER", server.c_str());
+    EXPECT_FALSE(PrintFile(qpath(file), -1));
+    EXPECT_FALSE(PrintFile(qpath(file), 0));
+    EXPECT_FALSE(PrintFile(qpath(dir / "yok.txt"), -1));
+    EXPECT_FALSE(PrintFile(qpath(dir.path()), -1));
+    EXPECT_FALSE(PrintFile(qpath(file), -2));
+}
