@@ -1,5 +1,7 @@
 #include "framework/Shell.h"
 
+#include "platform/AppDir.h"
+#include "platform/InstallConfig.h"
 #include "platform/Process.h"
 
 #include <QDesktopServices>
@@ -18,6 +20,14 @@ bool ShellOpen(const QString& File, const QString& /*Parameters*/) {
     const bool isAddress = address.isValid() && address.scheme().size() > 1 && !QFileInfo::exists(File);
     return QDesktopServices::openUrl(isAddress ? address
                                                : QUrl::fromLocalFile(QFileInfo(File).absoluteFilePath()));
+}
+
+QString ConfiguredBrowser() {
+    return QFile::decodeName(InstallConfig::load(AppDir()).Web.Browser.c_str());
+}
+
+bool OpenURLInIE(const QString& URL) {
+    return OpenURLInIE(URL, ConfiguredBrowser());
 }
 
 bool OpenURLInIE(const QString& URL, const QString& Browser) {

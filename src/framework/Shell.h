@@ -9,9 +9,14 @@ namespace telvaran {
 // Returns false when nothing could open it. Main thread only.
 bool ShellOpen(const QString& File, const QString& Parameters = {});
 
-// Starts the web browser with the address, maximised, without waiting; never through a shell.
-// An address starting with '-' is refused, so that it cannot pass as a browser option.
-bool OpenURLInIE(const QString& URL, const QString& Browser = QStringLiteral("chromium"));
+// The browser program of the installation ("Web/Browser" of Telvaran.Conf, default "chromium").
+QString ConfiguredBrowser();
+
+// Starts the browser (the configured one, or Browser) with the address, maximised, without
+// waiting; never through a shell. An address starting with '-' is refused, so that it cannot
+// pass as a browser option.
+bool OpenURLInIE(const QString& URL);
+bool OpenURLInIE(const QString& URL, const QString& Browser);
 
 // Prints a document through CUPS without showing anything: PrinterIndex -1 is the default
 // printer, otherwise an index into the printer list (as cupsGetDests orders it). True when a job

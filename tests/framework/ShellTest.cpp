@@ -91,23 +91,28 @@ TEST(ShellOpen, PathsAndAddresses) {
 }
 
 TEST(OpenURLInIE, StartsBrowserWithArgumentsWithoutWaiting) {
-    test::TempDir dir;
-    // The fake browser records its arguments, then stays until the test lets it go: if
-    // OpenURLInIE waited for it, this test would never get to the release.
-    const auto browser =
-        dir.write("browser", "#!/bin/sh\n"
-                             "d=$(dirname \"$0\")\n"
-                             "printf '%s\\n' \"$@\" > \"$d/args.tmp\" && mv \"$d/args.tmp\" \"$d/args\"\n"
-                             "while [ -d \"$d\" ] && [ ! -e \"$d/release\" ]; do sleep 0.05; done\n");
-    fs::permissions(browser, fs::perms::owner_all);
-    const QString url =
-        QStringLiteral("https://127.0.0.1/giris?a=1&b=$(touch \"%1\") ş").arg(qpath(dir / "pwned"));
+    // Once with the browser named, once with the one of the installation's Telvaran.Conf.
+    for (const bool configured : {false, true}) {
+        test::TempDir dir;
+        test::EnvGuard appDir("TELVARAN_APPDIR", dir.path().c_str());
+        // The fake browser records its arguments, then stays until the test lets it go: if
+        // OpenURLInIE waited for it, this test would never get to the release.
+        const auto browser =
+            dir.write("browser", "#!/bin/sh\n"
+                                 "d=$(dirname \"$0\")\n"
+                                 "printf '%s\\n' \"$@\" > \"$d/args.tmp\" && mv \"$d/args.tmp\" \"$d/args\"\n"
+                                 "while [ -d \"$d\" ] && [ ! -e \"$d/release\" ]; do sleep 0.05; done\n");
+        fs::permissions(browser, fs::perms::owner_all);
+        dir.write("Telvaran.Conf", "[Web]\nBrowser=" + browser.string() + "\n");
+        const QString url =
+            QStringLiteral("https://127.0.0.1/giris?a=1&b=$(touch \"%1\") ş").arg(qpath(dir / "pwned"));
 
-    ASSERT_TRUE(OpenURLInIE(url, qpath(browser)));
-    const std::string args = waitForFile(dir / "args");
-    dir.write("release", "");
-    EXPECT_EQ(args, "--start-maximized\n" + url.toStdString() + "\n");
-    EXPECT_FALSE(fs::exists(dir / "pwned")) << "the address went through a shell";
+        ASSERT_TRUE(configured ? OpenURLInIE(url) : OpenURLInIE(url, qpath(browser)));
+        const std::string args = waitForFile(dir / "args");
+        dir.write("release", "");
+        EXPECT_EQ(args, "--start-maximized\n" + url.toStdString() + "\n");
+        EXPECT_FALSE(fs::exists(dir / "pwned")) << "the address went through a shell";
+    }
 }
 
 TEST(OpenURLInIE, Refusals) {
