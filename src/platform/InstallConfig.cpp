@@ -63,7 +63,12 @@ InstallConfig read(const IniFile& ini) {
                               {"IsKurHost", &web.IsKurHost},
                               {"IvdHost", &web.IvdHost},
                               {"IvdNewHost", &web.IvdNewHost},
-                              {"CompatibilityDomains", &web.CompatibilityDomains}})
+                              {"CompatibilityDomains", &web.CompatibilityDomains},
+                              {"NewsPage", &web.NewsPage},
+                              {"TwitterPage", &web.TwitterPage},
+                              {"FaceBookPage", &web.FaceBookPage},
+                              {"GooglePlusPage", &web.GooglePlusPage},
+                              {"YouTubePage", &web.YouTubePage}})
         readString(ini, "Web", key, *value);
 
     readString(ini, "SupportModule", "Program", c.SupportModule.Program);

@@ -23,12 +23,14 @@ namespace telvaran {
 // | Transfer         | Host                 | (empty)          | FTP server: chat files, updates, system info
 // |                  | Port                 | 21               |
 // |                  | User, Password       | (empty)          |
-// | VendorDatabase   | Driver               | QSQLITE          | QODBC (SQL Server over FreeTDS), QSQLITE or
-// QPSQL |                  | Server               | (empty)          | host; for QSQLITE unused | | Port | 0
-// | 0 = the driver's default |                  | Database             | Telvaran         | database name
-// (QSQLITE: file, relative to AppDir) |                  | User, Password       | (empty)          | |
-// CrmDatabase      | (as VendorDatabase)  | Database ZentCRM | the vendor's CRM database | SupportMail      |
-// Host                 | (empty)          | SMTP server of support e-mail |                  | Port | 465 |
+// | VendorDatabase   | Driver               | QSQLITE          | QODBC (SQL Server over FreeTDS), QSQLITE, QPSQL
+// |                  | Server               | (empty)          | host; unused for QSQLITE
+// |                  | Port                 | 0                | 0 = the driver's default
+// |                  | Database             | Telvaran         | database name (QSQLITE: file, relative to AppDir)
+// |                  | User, Password       | (empty)          |
+// | CrmDatabase      | (as VendorDatabase)  | Database ZentCRM | the vendor's CRM database
+// | SupportMail      | Host                 | (empty)          | SMTP server of support e-mail
+// |                  | Port                 | 465              |
 // |                  | User, Password, SenderAddress, SenderName, Organization, SupportAddress | (empty)
 // | Notary           | Host                 | (empty)          | notary union's web services
 // | Web              | Browser              | chromium         | browser program
@@ -36,14 +38,15 @@ namespace telvaran {
 // |                  | EDeclarationHost, SgkEDeclarationHost, SgkApplicationsHost, IsKurHost,
 // |                  | IvdHost, IvdNewHost  | (empty)          | government sites; may carry a scheme
 // |                  | CompatibilityDomains | (empty)          | domains of the compatibility-view list
+// |                  | NewsPage, TwitterPage, FaceBookPage, GooglePlusPage, YouTubePage | (empty) | vendor pages of the tray menu
 // | SupportModule    | Program              | Telvaran.OUY     | support program; relative = in AppDir
 // |                  | IdProbe              | (empty)          | command printing the module's ID
 // |                  | Password             | (empty)          |
 // | System           | AnsiCodePage         | 1254             | page of BOM-less INI and text files
 // |                  | SystemInfoCommand    | (empty)          | system-information command (stdout to file)
-// |                  | CaBundle             | (empty)          | PEM file replacing the trusted CAs; empty =
-// system | MailProviders    | HotMailHost, Office365Host, GMailHost, YahooHost | (empty) | submission hosts
-// | Vendor           | Company, Address, Phone, Fax, WebSite, Forum, EMail | (empty) | vendor's contact data
+// |                  | CaBundle             | (empty)          | PEM file replacing the trusted CAs; empty = system
+// | MailProviders    | HotMailHost, Office365Host, GMailHost, YahooHost | (empty) | submission hosts
+// | Vendor           | Company, Address, Phone, Fax, WebSite, Forum, EMail | (empty) | vendor's contact data; WebSite and Forum are also tray menu pages
 
 struct NetworkConfig {
     int ExitPort = 8855;
@@ -103,6 +106,11 @@ struct WebConfig {
     std::string IvdHost;
     std::string IvdNewHost;
     std::string CompatibilityDomains;
+    std::string NewsPage;
+    std::string TwitterPage;
+    std::string FaceBookPage;
+    std::string GooglePlusPage;
+    std::string YouTubePage;
 };
 
 struct SupportModuleConfig {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace telvaran {
+
+class DriveMap;
+class Identity;
+
+// The choices of the options dialog, without widgets.
+struct DriveLists {
+    QStringList zent;     // roots "X:\" that hold a "Zent" folder
+    QStringList zentBri;  // roots that hold a "ZentBri" folder
+    QStringList backup;   // every usable root
+};
+
+// Drives C: to Z: of the map whose folder exists.
+DriveLists BuildDriveLists(const DriveMap& drives);
+
+// Index of the entry to select for a stored drive setting: the trimmed value, its path root when
+// longer than three characters, or `fallback` when empty; the first entry when none matches; -1
+// for an empty list.
+int SelectDrive(const QStringList& list, const QString& setting, const QString& fallback);
+
+struct OptionsValues {
+    bool startWithOS = true;
+    int minutes = 180;
+    QString sourceDriveZent;
+    QString sourceDriveZentBri;
+    QString destinationDrive;
+    QString description;
+    bool descriptionVisible = false;  // only for customer number 1
+};
+
+inline constexpr int MinutesMinimum = 1;
+inline constexpr int MinutesMaximum = 480;
+
+// The stored settings as the dialog shows them first.
+OptionsValues LoadOptions(const Identity& identity);
+
+// Writes the settings, the start-at-logon entry and the licence name cache; errors are ignored.
+void SaveOptions(Identity& identity, const OptionsValues& values);
+
+// Creates or removes the start-at-logon entry for this program.
+bool RegisterAtLogon(bool start);
+
+} // namespace telvaran

@@ -1,0 +1,35 @@
+#pragma once
+
+// The application core's own Turkish texts, each written once.
+namespace telvaran::texts {
+
+inline constexpr char16_t ApplicationTitle[] = u"Zent - Haberler";
+inline constexpr char16_t ErrorTitle[] = u"Hata";
+
+// Start-up and closing.
+inline constexpr char16_t NoTerminalNumber[] = u"Terminal numarası tanımlanmamış !";
+inline constexpr char16_t FirstRunSettings[] = u"Lütfen ilk çalıştırma için uygulama ayarlarını kayıt ediniz !";
+inline constexpr char16_t GreetingTitle[] = u"| uygulaması çalışıyor.";
+inline constexpr char16_t GreetingText[] = u"Simgeye sağ tıklayarak uygulama menüsüne erişebilirsiniz.";
+inline constexpr char16_t ConfirmExit[] = u"Uygulamadan çıkmak istediğinize emin misiniz ?";
+inline constexpr char16_t NotAvailableYet[] = u"Bu işlem bu sürümde henüz kullanılamıyor.";
+
+// Backups.
+inline constexpr char16_t LastBackup[] = u"Son Yedekleme:";
+inline constexpr char16_t NotBackedUp[] = u"Yedeklenmemiş";
+inline constexpr char16_t BackupWaitZent[] = u"Zent yedeği oluşturuluyor...";
+inline constexpr char16_t BackupWaitZentBri[] = u"Zent - Brimsel yedeği oluşturuluyor...";
+inline constexpr char16_t BackupWaitZentBriSQL[] = u"Zent - Brimsel 2012 yedeği oluşturuluyor...";
+
+// Options dialog.
+inline constexpr char16_t OptionsCaption[] = u"Seçenekler";
+inline constexpr char16_t OptionsInformation[] = u"Genel ayar ve seçeneklerin düzenlenmesini sağlar.";
+inline constexpr char16_t OptionsSave[] = u"F9: Kaydet";
+inline constexpr char16_t OptionsStartWithOS[] = u"İşl&etim sistemi ile birlikte başlasın";
+inline constexpr char16_t OptionsMinutes[] = u"Yeni &haber denetleme sıklığı (dakika):";
+inline constexpr char16_t OptionsSrcDriveZent[] = u"&Zent'nın bulunduğu sürücü:";
+inline constexpr char16_t OptionsSrcDriveZentBri[] = u"Zent - &Brimsel'in bulunduğu sürücü:";
+inline constexpr char16_t OptionsDstDrive[] = u"&Yedeğin oluşturulacağı sürücü:";
+inline constexpr char16_t OptionsDescription[] = u"İsi&m / Unvan:";
+
+} // namespace telvaran::texts
