@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+// The framework's own Turkish texts, in one place.
+namespace telvaran::texts {
+
+inline QString ButtonOkF9() {
+    return QStringLiteral("F9: Tamam");
+}
+inline QString ButtonCancelF10() {
+    return QStringLiteral("F10: İptal");
+}
+
+inline QString TaskOk() {
+    return QStringLiteral("Tamam");
+}
+inline QString TaskCancel() {
+    return QStringLiteral("İptal");
+}
+inline QString TaskYes() {
+    return QStringLiteral("Evet");
+}
+inline QString TaskYesToAll() {
+    return QStringLiteral("Tümüne Evet");
+}
+inline QString TaskNo() {
+    return QStringLiteral("Hayır");
+}
+inline QString TaskNoToAll() {
+    return QStringLiteral("Tümüne Hayır");
+}
+inline QString TaskAll() {
+    return QStringLiteral("Tümü");
+}
+inline QString TaskAbort() {
+    return QStringLiteral("Durdur");
+}
+inline QString TaskReTry() {
+    return QStringLiteral("Yeniden Dene");
+}
+inline QString TaskIgnore() {
+    return QStringLiteral("Yoksay");
+}
+
+inline QString SkinsInForms() {
+    return QStringLiteral("Pencereler Tarz Kullansın");
+}
+
+} // namespace telvaran::texts

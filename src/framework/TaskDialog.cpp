@@ -1,0 +1,122 @@
+#include "framework/TaskDialog.h"
+
+#include "framework/DialogTask.h"
+#include "framework/FrameworkTexts.h"
+#include "framework/NotifyLog.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace telvaran {
+
+QString TaskButtonName(TTaskButton Button) {
+    switch (Button) {
+    case TTaskButton::tbNone:
+        return QStringLiteral("None");
+    case TTaskButton::tbOk:
+        return QStringLiteral("Ok");
+    case TTaskButton::tbCancel:
+        return QStringLiteral("Cancel");
+    case TTaskButton::tbYes:
+        return QStringLiteral("Yes");
+    case TTaskButton::tbYesToAll:
+        return QStringLiteral("YesToAll");
+    case TTaskButton::tbNo:
+        return QStringLiteral("No");
+    case TTaskButton::tbNoToAll:
+        return QStringLiteral("NoToAll");
+    case TTaskButton::tbAll:
+        return QStringLiteral("All");
+    case TTaskButton::tbAbort:
+        return QStringLiteral("Abort");
+    case TTaskButton::tbReTry:
+        return QStringLiteral("ReTry");
+    case TTaskButton::tbIgnore:
+        return QStringLiteral("Ignore");
+    }
+    return {};
+}
+
+QString ImageKindName(TImageKind Kind) {
+    switch (Kind) {
+    case TImageKind::ikNone:
+        return QStringLiteral("none");
+    case TImageKind::ikInformation:
+        return QStringLiteral("information");
+    case TImageKind::ikWarning:
+        return QStringLiteral("warning");
+    case TImageKind::ikError:
+        return QStringLiteral("error");
+    case TImageKind::ikForbidden:
+        return QStringLiteral("forbidden");
+    case TImageKind::ikConfirmation:
+        return QStringLiteral("confirmation");
+    case TImageKind::ikDelete:
+        return QStringLiteral("delete");
+    case TImageKind::ikExit:
+        return QStringLiteral("exit");
+    }
+    return {};
+}
+
+QString TaskButtonCaption(TTaskButton Button) {
+    switch (Button) {
+    case TTaskButton::tbNone:
+        break;
+    case TTaskButton::tbOk:
+        return texts::TaskOk();
+    case TTaskButton::tbCancel:
+        return texts::TaskCancel();
+    case TTaskButton::tbYes:
+        return texts::TaskYes();
+    case TTaskButton::tbYesToAll:
+        return texts::TaskYesToAll();
+    case TTaskButton::tbNo:
+        return texts::TaskNo();
+    case TTaskButton::tbNoToAll:
+        return texts::TaskNoToAll();
+    case TTaskButton::tbAll:
+        return texts::TaskAll();
+    case TTaskButton::tbAbort:
+        return texts::TaskAbort();
+    case TTaskButton::tbReTry:
+        return texts::TaskReTry();
+    case TTaskButton::tbIgnore:
+        return texts::TaskIgnore();
+    }
+    return {};
+}
+
+TTaskButton UnattendedAnswer(const TTaskButtons& Buttons, TTaskButton DefaultButton) {
+    const QString mode = qEnvironmentVariable("TELVARAN_DIALOGS").trimmed().toLower();
+    const TTaskButtons buttons = Buttons.empty() ? TTaskButtons{TTaskButton::tbOk} : Buttons;
+    const TTaskButton def = buttons.count(DefaultButton) ? DefaultButton : *buttons.begin();
+    if (mode == u"default")
+        return def;
+    if (mode == u"yes")
+        return buttons.count(TTaskButton::tbYes) ? TTaskButton::tbYes : def;
+    if (mode == u"no")
+        return buttons.count(TTaskButton::tbNo) ? TTaskButton::tbNo : def;
+    return TTaskButton::tbNone;
+}
+
+TTaskButton TTaskDialogEx::Execute(QWidget* owner) {
+    TTaskButton answer = UnattendedAnswer(fButtons, fDefaultButton);
+    if (answer == TTaskButton::tbNone) {
+        const auto run = [&] {
+            TDialogTask dialog(*this, owner);
+            dialog.exec();
+            answer = dialog.Answer();
+        };
+        // Dialogs belong to the main thread; a worker waits for the answer.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() != app->thread())
+            QMetaObject::invokeMethod(app, run, Qt::BlockingQueuedConnection);
+        else
+            run();
+    }
+    LogDialog(ImageKindName(fImageKind), fTitle, fContent, TaskButtonName(answer));
+    return answer;
+}
+
+} // namespace telvaran
