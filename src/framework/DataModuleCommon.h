@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QString>
 #include <QSystemTrayIcon>
-#include <memory>
 
 class QLabel;
 class QTimer;
@@ -38,6 +37,10 @@ public:
     enum class TBalloonIconType { bitNone, bitInfo, bitWarning, bitError };
 
     static TDataModuleCommon& instance();
+
+    // Start-up work of the program (not of tests): loads the language file and applies the skin
+    // stored in Telvaran.Ini. Main thread.
+    void Initialize();
 
     // The icon to show balloons at; none (nullptr) stops balloons. Not owned. Main thread.
     void SetTrayIcon(QSystemTrayIcon* TrayIcon);
@@ -93,7 +96,7 @@ private:
     QPointer<QSystemTrayIcon> fTrayIcon;
     QTimer* fBalloonTimer = nullptr; // the balloon on screen; null when none
     int fBalloonCount = 0;
-    std::unique_ptr<DesktopNotifier> fNotifier;
+    DesktopNotifier* fNotifier = nullptr; // child, so it follows the module to the main thread
     QPointer<QLabel> fHint;
     TUserOptions fUserOptions;
     bool fApplySkinToForms = false;

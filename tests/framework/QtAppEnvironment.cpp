@@ -1,6 +1,7 @@
-// One QGuiApplication for the whole framework test run (offscreen platform set by CTest),
-// created before the first test, because several routines need an application object.
-#include <QGuiApplication>
+// One QApplication for the whole framework test run (offscreen platform set by CTest), created
+// before the first test, because several routines need an application object and the windows a
+// widget application.
+#include <QApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -12,7 +13,7 @@ public:
         if (!QCoreApplication::instance()) {
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen"); // run by hand, outside CTest
-            fApp = std::make_unique<QGuiApplication>(fArgc, fArgv);
+            fApp = std::make_unique<QApplication>(fArgc, fArgv);
         }
     }
     void TearDown() override { fApp.reset(); }
@@ -21,7 +22,7 @@ private:
     int fArgc = 1;
     char fName[16] = "framework_tests";
     char* fArgv[2] = {fName, nullptr};
-    std::unique_ptr<QGuiApplication> fApp;
+    std::unique_ptr<QApplication> fApp;
 };
 
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
