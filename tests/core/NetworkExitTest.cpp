@@ -59,7 +59,7 @@ protected:
     }
 
     void SetUp() override {
-        QObject::connect(&fListener, &NetworkExitListener::exitRequested, [this] { ++fExits; });
+        QObject::connect(&fListener, &NetworkExitListener::exitRequested, &fListener, [this] { ++fExits; });
     }
 
     // Loopback only, on the port the listener got.
