@@ -13,6 +13,7 @@ inline constexpr char16_t GreetingTitle[] = u"| uygulaması çalışıyor.";
 inline constexpr char16_t GreetingText[] = u"Simgeye sağ tıklayarak uygulama menüsüne erişebilirsiniz.";
 inline constexpr char16_t ConfirmExit[] = u"Uygulamadan çıkmak istediğinize emin misiniz ?";
 inline constexpr char16_t NotAvailableYet[] = u"Bu işlem bu sürümde henüz kullanılamıyor.";
+inline constexpr char16_t PageNotConfigured[] = u"Sayfanın adresi ayarlarda tanımlanmamış.";
 
 // Backups.
 inline constexpr char16_t LastBackup[] = u"Son Yedekleme:";

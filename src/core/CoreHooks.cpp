@@ -1,0 +1,10 @@
+#include "core/CoreHooks.h"
+
+namespace telvaran {
+
+CoreHooks& Hooks() {
+    static CoreHooks hooks;
+    return hooks;
+}
+
+} // namespace telvaran

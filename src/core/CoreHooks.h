@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/BackupPlan.h"
+#include "core/TrayMenuModel.h"
+
+#include <functional>
+
+namespace telvaran {
+
+// Entry points that the tray window calls and that other modules provide: the command
+// dispatcher, the backups, the network-wide exit, the vendor link and the windows of the tray
+// menu. An empty hook means the feature is not in this build: the tray reports that instead.
+struct CoreHooks {
+    // Runs the command file of this terminal (Timer2, hand-over).
+    std::function<void()> ExecuteCommands;
+    // A dispatcher run of this copy is still in progress (a hand-over may nest one).
+    std::function<bool()> DispatcherBusy;
+    // Backs up one folder with its own confirmation.
+    std::function<void(BackupKind)> RunBackup;
+    // Sends the network-wide exit; `ask` asks first.
+    std::function<void(bool ask)> NetworkExit;
+    // Vendor link: the news check (Timer1), the silent update check, the assistance server link
+    // (start-up and Timer3).
+    std::function<void()> CheckNews;
+    std::function<void()> SilentUpdateCheck;
+    std::function<void()> ConnectToServer;
+    std::function<void()> KeepAlive;
+    // Leaves the assistance server when the program ends.
+    std::function<void()> DisconnectFromServer;
+    // Opens the window behind a tray item (mail, updates, file manager, about, ...).
+    std::function<void(TrayItem)> OpenWindow;
+    // Whether the window behind a tray item is open right now.
+    std::function<bool(TrayItem)> IsWindowOpen;
+};
+
+CoreHooks& Hooks();
+
+} // namespace telvaran

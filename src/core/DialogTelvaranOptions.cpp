@@ -1,0 +1,170 @@
+#include "core/DialogTelvaranOptions.h"
+
+#include "core/Identity.h"
+#include "core/Texts.h"
+#include "framework/FormBehaviour.h"
+#include "framework/FormRoot.h"
+#include "framework/FrameworkTexts.h"
+#include "framework/TurkishText.h"
+#include "platform/DriveMap.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace telvaran {
+namespace {
+
+QString text(const char16_t* value) { return QString::fromUtf16(value); }
+
+QLabel* labelFor(const char16_t* caption, QWidget* buddy) {
+    auto* label = new QLabel(text(caption));
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+TDialogTelvaranOptions::TDialogTelvaranOptions(Identity& identity, bool firstRun, QWidget* owner)
+    : TDialogRoot(owner), fIdentity(identity), fFirstRun(firstRun) {
+    // The caller owns the dialog and reads its values after exec().
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setObjectName(QStringLiteral("TDialogTelvaranOptions"));
+    setWindowTitle(text(texts::OptionsCaption));
+    SetButtonBarKeys(true);
+
+    auto* header = new QLabel(text(texts::OptionsCaption));
+    QFont headerFont = header->font();
+    headerFont.setBold(true);
+    headerFont.setPixelSize(16);
+    header->setFont(headerFont);
+    auto* information = new QLabel(text(texts::OptionsInformation));
+
+    cxCheckBoxStartWithOS = new QCheckBox(text(texts::OptionsStartWithOS));
+    cxSpinEditMinutes = new QSpinBox;
+    cxSpinEditMinutes->setRange(MinutesMinimum, MinutesMaximum);
+    cxComboBoxSrcDriveZent = new QComboBox;
+    cxComboBoxSrcDriveZentBri = new QComboBox;
+    cxComboBoxDstDrive = new QComboBox;
+    cxTextEditDescription = new QLineEdit;
+    cxLabelDescription = labelFor(texts::OptionsDescription, cxTextEditDescription);
+    connect(cxTextEditDescription, &QLineEdit::textEdited, this, &TDialogTelvaranOptions::DescriptionEdited);
+
+    auto* general = new QFormLayout;
+    general->addRow(cxCheckBoxStartWithOS);
+    general->addRow(labelFor(texts::OptionsMinutes, cxSpinEditMinutes), cxSpinEditMinutes);
+    auto* drives = new QGroupBox;
+    auto* driveForm = new QFormLayout(drives);
+    driveForm->addRow(labelFor(texts::OptionsSrcDriveZent, cxComboBoxSrcDriveZent), cxComboBoxSrcDriveZent);
+    driveForm->addRow(labelFor(texts::OptionsSrcDriveZentBri, cxComboBoxSrcDriveZentBri), cxComboBoxSrcDriveZentBri);
+    driveForm->addRow(labelFor(texts::OptionsDstDrive, cxComboBoxDstDrive), cxComboBoxDstDrive);
+    driveForm->addRow(cxLabelDescription, cxTextEditDescription);
+
+    ButtonSave = new QPushButton(text(texts::OptionsSave));
+    ButtonSave->setDefault(true);
+    FormBehaviour::SetButtonResult(ButtonSave, TTaskButton::tbOk);
+    ButtonCancel = new QPushButton(texts::ButtonCancelF10());
+    FormBehaviour::SetButtonResult(ButtonCancel, TTaskButton::tbCancel);
+    connect(ButtonSave, &QPushButton::clicked, this, &TDialogTelvaranOptions::accept);
+    connect(ButtonCancel, &QPushButton::clicked, this, &TDialogTelvaranOptions::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ButtonSave);
+    buttons->addWidget(ButtonCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(header);
+    layout->addWidget(information);
+    layout->addLayout(general);
+    layout->addWidget(drives);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    if (fFirstRun) {
+        ButtonCancel->hide();
+        setWindowFlag(Qt::WindowCloseButtonHint, false);
+    }
+    LoadValues();
+}
+
+void TDialogTelvaranOptions::LoadValues() {
+    const DriveLists lists = BuildDriveLists(DriveMap::active());
+    const OptionsValues stored = LoadOptions(fIdentity);
+    const QString programFile = fIdentity.context().programFile;
+    cxComboBoxSrcDriveZent->addItems(lists.zent);
+    cxComboBoxSrcDriveZent->setCurrentIndex(SelectDrive(lists.zent, stored.sourceDriveZent, programFile));
+    cxComboBoxSrcDriveZentBri->addItems(lists.zentBri);
+    cxComboBoxSrcDriveZentBri->setCurrentIndex(SelectDrive(lists.zentBri, stored.sourceDriveZentBri, programFile));
+    cxComboBoxDstDrive->addItems(lists.backup);
+    cxComboBoxDstDrive->setCurrentIndex(SelectDrive(lists.backup, stored.destinationDrive, QString()));
+    cxCheckBoxStartWithOS->setChecked(stored.startWithOS);
+    cxSpinEditMinutes->setValue(stored.minutes);
+    fDescriptionVisible = stored.descriptionVisible;
+    fLoadedDescription = stored.description;
+    cxTextEditDescription->setText(stored.description);
+    cxLabelDescription->setVisible(fDescriptionVisible);
+    cxTextEditDescription->setVisible(fDescriptionVisible);
+    if (fDescriptionVisible)
+        resize(491, 319);
+}
+
+void TDialogTelvaranOptions::DescriptionEdited(const QString& typed) {
+    const QString cased = NameSurnameCase(typed);
+    if (cased == typed)
+        return;
+    const int cursor = cxTextEditDescription->cursorPosition();
+    const int selectionStart = cxTextEditDescription->selectionStart();
+    const int selectionLength = cxTextEditDescription->selectionLength();
+    cxTextEditDescription->setText(cased);
+    if (selectionStart >= 0 && selectionLength > 0)
+        cxTextEditDescription->setSelection(selectionStart, selectionLength);
+    else
+        cxTextEditDescription->setCursorPosition(cursor);
+}
+
+OptionsValues TDialogTelvaranOptions::values() const {
+    OptionsValues values;
+    values.startWithOS = cxCheckBoxStartWithOS->isChecked();
+    values.minutes = cxSpinEditMinutes->value();
+    values.sourceDriveZent = cxComboBoxSrcDriveZent->currentText();
+    values.sourceDriveZentBri = cxComboBoxSrcDriveZentBri->currentText();
+    values.destinationDrive = cxComboBoxDstDrive->currentText();
+    values.description = fDescriptionVisible ? cxTextEditDescription->text() : fLoadedDescription;
+    values.descriptionVisible = fDescriptionVisible;
+    return values;
+}
+
+void TDialogTelvaranOptions::accept() {
+    TDialogRoot::accept();
+    SaveOptions(fIdentity, values());
+}
+
+void TDialogTelvaranOptions::reject() {
+    if (!fFirstRun)
+        TDialogRoot::reject();
+}
+
+void TDialogTelvaranOptions::closeEvent(QCloseEvent* event) {
+    if (fFirstRun && result() != QDialog::Accepted) {
+        event->ignore();
+        return;
+    }
+    TDialogRoot::closeEvent(event);
+}
+
+bool ShowOptionsDialog(Identity& identity, bool firstRun, QWidget* owner) {
+    if (IsFormOpen<TDialogTelvaranOptions>())
+        return false;
+    TDialogTelvaranOptions dialog(identity, firstRun, owner);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace telvaran

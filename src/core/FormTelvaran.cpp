@@ -1,0 +1,393 @@
+#include "core/FormTelvaran.h"
+
+#include "core/CoreHooks.h"
+#include "core/DataModuleCommonTelvaran.h"
+#include "core/DialogTelvaranOptions.h"
+#include "core/Overrides.h"
+#include "core/RunningCommands.h"
+#include "core/StartupRules.h"
+#include "core/Terminal.h"
+#include "core/Texts.h"
+#include "framework/DataModuleCommon.h"
+#include "framework/FormRoot.h"
+#include "framework/Messages.h"
+#include "framework/Shell.h"
+#include "platform/AppDir.h"
+#include "platform/InstallConfig.h"
+#include "platform/Registry.h"
+#include "platform/SystemInfo.h"
+#include "platform/TerminalSettings.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPainter>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace telvaran {
+namespace {
+
+QString text(const char16_t* value) { return QString::fromUtf16(value); }
+
+QIcon trayIconImage() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0, 0, 128));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(22);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("Z"));
+    return QIcon(pixmap);
+}
+
+bool folderExists(const QString& windowsPath) {
+    const QString native = Identity::nativePath(windowsPath);
+    return !native.isEmpty() && QFileInfo(native).isDir();
+}
+
+TerminalSettings settingsOf(const Identity& identity) {
+    return TerminalSettings(Identity::nativePath(identity.GetTelvaranIniFileName()).toStdString(),
+                            identity.context().ansiCodePage);
+}
+
+void notAvailable() {
+    TDataModuleCommon::instance().ShowBalloonHint(text(texts::ApplicationTitle), text(texts::NotAvailableYet), 20,
+                                                  TBalloonIconType::bitInfo);
+}
+
+} // namespace
+
+TFormTelvaran::TFormTelvaran(TDataModuleCommonTelvaran& module, StartArguments arguments, bool trayIconVisible,
+                             QWidget* parent)
+    : QWidget(parent), fModule(module), fArguments(std::move(arguments)) {
+    setObjectName(QStringLiteral("TFormTelvaran"));
+    setWindowTitle(text(texts::ApplicationTitle));
+    Creating = true;
+
+    Timer1 = new QTimer(this);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(500);
+    Timer2->setSingleShot(true);
+    Timer3 = new QTimer(this);
+    Timer3->setInterval(30000);
+    connect(Timer1, &QTimer::timeout, this, [] {
+        if (Hooks().CheckNews)
+            Hooks().CheckNews();
+    });
+    connect(Timer2, &QTimer::timeout, this, &TFormTelvaran::Timer2Timer);
+    connect(Timer3, &QTimer::timeout, this, [] {
+        if (Hooks().KeepAlive)
+            Hooks().KeepAlive();
+    });
+
+    CreateTrayIcon(trayIconVisible);
+    IP = Terminal().IPAddress();
+    Port = static_cast<quint16>(InstallConfig::load(AppDir()).Network.ExitPort);
+    StartRole();
+
+    // Idle processing: enable rules, and the working set trimmed at most every 10 seconds.
+    fLastTrim.start();
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TFormTelvaran::OnIdle);
+    Creating = false;
+    UpdateActions(true);
+}
+
+TFormTelvaran::~TFormTelvaran() {
+    if (TDataModuleCommon::instance().TrayIcon() == fTrayIcon)
+        TDataModuleCommon::instance().SetTrayIcon(nullptr);
+}
+
+void TFormTelvaran::CreateTrayIcon(bool visible) {
+    fMenu = new QMenu(this);
+    fMenu->setObjectName(QStringLiteral("PopUpMenuTray"));
+    fMenu->setToolTipsVisible(true);
+    fArchivesMenu = new QMenu(fMenu);
+    for (const TrayItemInfo& info : trayItems()) {
+        QMenu* menu = info.inArchivesMenu ? fArchivesMenu : fMenu;
+        if (info.separatorBefore)
+            menu->addSeparator();
+        QAction* action = nullptr;
+        if (info.item == TrayItem::TrayArchives) {
+            fArchivesMenu->setTitle(text(info.caption));
+            action = fMenu->addMenu(fArchivesMenu);
+        } else {
+            action = menu->addAction(text(info.caption));
+            connect(action, &QAction::triggered, this, [this, item = info.item] { Execute(item); });
+        }
+        action->setObjectName(QLatin1String(info.name));
+        const QString shortHint = text(info.shortHint);
+        if (!shortHint.isEmpty()) {
+            action->setToolTip(QStringLiteral("<b>%1</b><br>%2").arg(shortHint.toHtmlEscaped(),
+                                                                    text(info.longHint).toHtmlEscaped()));
+            action->setStatusTip(text(info.longHint));
+        }
+        fActions[static_cast<std::size_t>(info.item)] = action;
+    }
+    fMenu->setDefaultAction(action(TrayItem::TrayRemoteAssistance));
+    connect(fMenu, &QMenu::aboutToShow, this, [this] { UpdateActions(true); });
+
+    fTrayIcon = new QSystemTrayIcon(trayIconImage(), this);
+    fTrayIcon->setToolTip(text(texts::ApplicationTitle));
+    fTrayIcon->setContextMenu(fMenu);
+    connect(fTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick && action(TrayItem::TrayRemoteAssistance)->isEnabled())
+            Execute(TrayItem::TrayRemoteAssistance);
+    });
+    if (visible)
+        fTrayIcon->show();
+    TDataModuleCommon::instance().SetTrayIcon(fTrayIcon);
+}
+
+void TFormTelvaran::StartRole() {
+    switch (fArguments.role()) {
+    case TelvaranRole::Runner: {
+        Overrides::setTerminalNo(fArguments.terminalNo());
+        Registry registry(RegistryRoot::CurrentUser);
+        registry.deleteValue("\\SoftWare\\Telvaran", "TerminalNo");
+        registry.writeString("\\SoftWare\\Telvaran", "TerminalNo", fArguments.terminalNo().toStdString());
+        Overrides::setSiblingFolder(fArguments.siblingFolder());
+        AskForTerminate = false;
+        Timer2->start();
+        break;
+    }
+    case TelvaranRole::KillAll:
+        AskForTerminate = false;
+        Timer2->start();
+        break;
+    case TelvaranRole::Other:
+        break;
+    case TelvaranRole::Resident:
+        StartResident();
+        break;
+    }
+}
+
+void TFormTelvaran::StartResident() {
+    AskForTerminate = true;
+    ViewId = -1;
+    NeedClick = false;
+    ApplyMinutes();
+    RunWeeklyBackup();
+    if (Hooks().SilentUpdateCheck)
+        Hooks().SilentUpdateCheck();
+    if (Hooks().ConnectToServer)
+        Hooks().ConnectToServer();
+    Timer1->start();
+    TDataModuleCommon::instance().ShowBalloonHint(GreetingTitle(), text(texts::GreetingText), 20,
+                                                  TBalloonIconType::bitInfo);
+}
+
+void TFormTelvaran::RunWeeklyBackup() {
+    // Without the backups in this build the date stays, so the first build that has them runs.
+    if (!Hooks().RunBackup)
+        return;
+    TerminalSettings settings = settingsOf(fModule.identity());
+    const auto today = TerminalSettings::localToday();
+    const auto last = settings.lastTuesday(today);
+    const QDate todayDate(int(today.year()), unsigned(today.month()), unsigned(today.day()));
+    const QDate lastDate(int(last.year()), unsigned(last.month()), unsigned(last.day()));
+    if (!WeeklyBackupDue(lastDate, todayDate))
+        return;
+    QCoreApplication::processEvents();
+    Hooks().RunBackup(BackupKind::Zent);
+    Hooks().RunBackup(BackupKind::ZentBri);
+    const QString site = QString::fromStdString(InstallConfig::load(AppDir()).Vendor.WebSite);
+    if (!site.isEmpty())
+        OpenURLInIE(site);
+    settings.setLastTuesday(today);
+}
+
+void TFormTelvaran::ApplyMinutes() {
+    const int minutes = settingsOf(fModule.identity()).minutes();
+    Timer1->setInterval(std::max(1, minutes) * 60 * 1000);
+}
+
+void TFormTelvaran::Timer2Timer() {
+    Timer2->stop();
+    if (fArguments.role() != TelvaranRole::KillAll) {
+        if (Hooks().ExecuteCommands)
+            Hooks().ExecuteCommands();
+        WaitBeforeClosing();
+        return;
+    }
+    DontAsk = true;
+    AskForTerminate = false;
+    if (Hooks().NetworkExit)
+        Hooks().NetworkExit(false);
+    RequestClose();
+}
+
+void TFormTelvaran::WaitBeforeClosing() {
+    if (fArguments.role() != TelvaranRole::Runner || fClosing)
+        return;
+    if (Hooks().DispatcherBusy && Hooks().DispatcherBusy())
+        return;
+    // The runner ends once its balloons are gone; waiting on the count's change, not polling.
+    TDataModuleCommon& common = TDataModuleCommon::instance();
+    if (common.BalloonHintCount() > 0) {
+        QEventLoop loop;
+        connect(&common, &TDataModuleCommon::BalloonHintCountChanged, &loop, [&loop](int count) {
+            if (count <= 0)
+                loop.quit();
+        });
+        connect(this, &TFormTelvaran::Closed, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    RequestClose();
+}
+
+void TFormTelvaran::OnIdle() {
+    if (fClosing)
+        return;
+    if (fLastTrim.elapsed() > 9999) {
+        TrimWorkingSet();
+        fLastTrim.restart();
+    }
+    UpdateActions(false);
+}
+
+void TFormTelvaran::UpdateActions(bool refreshFolders) {
+    const Identity& identity = fModule.identity();
+    if (refreshFolders) {
+        fFolderState.zentSourceExists = folderExists(backupPlan(BackupKind::Zent).sourceFolder(identity));
+        fFolderState.zentBriSourceExists = folderExists(backupPlan(BackupKind::ZentBri).sourceFolder(identity));
+        fFolderState.zentBriSQLSourceExists =
+            folderExists(backupPlan(BackupKind::ZentBriSQL).sourceFolder(identity));
+        fFolderState.backupFolderExists = folderExists(identity.GetDstPath());
+        const struct {
+            TrayItem item;
+            BackupKind kind;
+        } backups[] = {{TrayItem::TrayZIPZent, BackupKind::Zent},
+                       {TrayItem::TrayZIPZentBri, BackupKind::ZentBri},
+                       {TrayItem::TrayZIPZentBriSQL, BackupKind::ZentBriSQL}};
+        for (const auto& backup : backups)
+            action(backup.item)->setText(BackupMenuCaption(text(trayItemInfo(backup.item).caption),
+                                                           backupPlan(backup.kind).lastBackupTime(identity)));
+    }
+    TrayMenuState state = fFolderState;
+    state.creating = Creating;
+    state.updateRunning = UpdateRunning::get();
+    state.modalWindowOpen = QApplication::activeModalWidget() != nullptr;
+    state.closeImmediately = CloseImmediately;
+    state.runningCommands = RunningCommands::names();
+    state.openWindows.clear();
+    if (IsFormOpen<TDialogTelvaranOptions>())
+        state.openWindows.push_back(TrayItem::TrayOptions);
+    if (Hooks().IsWindowOpen) {
+        for (TrayItem item : {TrayItem::TrayOpenMailSender, TrayItem::TraySysInfo, TrayItem::TrayUpDates,
+                              TrayItem::TrayDownLoads, TrayItem::TrayRemoteAssistance, TrayItem::TrayFileManager,
+                              TrayItem::HelpAbout})
+            if (Hooks().IsWindowOpen(item))
+                state.openWindows.push_back(item);
+        state.remoteAssistanceOpen = Hooks().IsWindowOpen(TrayItem::TrayRemoteAssistance);
+    }
+    const auto enabled = EvaluateTrayMenu(state);
+    for (int i = 0; i < TrayItemCount; ++i)
+        fActions[static_cast<std::size_t>(i)]->setEnabled(enabled[static_cast<std::size_t>(i)]);
+}
+
+void TFormTelvaran::Execute(TrayItem item) {
+    using enum TrayItem;
+    switch (item) {
+    case TrayOpenZentWeb:
+    case TrayOpenZentForum:
+    case TrayOpenZentYenilikler:
+    case TrayOpenZentTwitter:
+    case TrayOpenZentFaceBook:
+    case TrayOpenZentGooglePlus:
+    case TrayOpenZentYouTube: {
+        const QString url = trayItemUrl(item, InstallConfig::load(AppDir()));
+        if (url.isEmpty())
+            TDataModuleCommon::instance().ShowBalloonHint(text(texts::ErrorTitle), text(texts::PageNotConfigured),
+                                                          20, TBalloonIconType::bitError);
+        else
+            OpenURLInIE(url);
+        return;
+    }
+    case TrayZIPZent:
+    case TrayZIPZentBri:
+    case TrayZIPZentBriSQL:
+        if (!Hooks().RunBackup)
+            return notAvailable();
+        Hooks().RunBackup(item == TrayZIPZent      ? BackupKind::Zent
+                          : item == TrayZIPZentBri ? BackupKind::ZentBri
+                                                   : BackupKind::ZentBriSQL);
+        return;
+    case TrayZIPOpenFolder:
+        ShellOpen(Identity::nativePath(fModule.identity().GetDstPath()));
+        return;
+    case TrayOptions:
+        ShowOptions(false);
+        return;
+    case TrayApplicationExitAll:
+        if (!Hooks().NetworkExit)
+            return notAvailable();
+        Hooks().NetworkExit(true);
+        return;
+    case ApplicationExit:
+        RequestClose();
+        return;
+    case TrayArchives:
+        return;
+    default:
+        if (!Hooks().OpenWindow)
+            return notAvailable();
+        Hooks().OpenWindow(item);
+        return;
+    }
+}
+
+void TFormTelvaran::ShowOptions(bool firstRun) {
+    ShowOptionsDialog(fModule.identity(), firstRun);
+    ApplyMinutes();
+}
+
+bool TFormTelvaran::RequestClose() {
+    if (fClosing)
+        return true;
+    if (AskForTerminate &&
+        AskConfirmation(text(texts::ConfirmExit), QString(), TTaskButton::tbYes) != TTaskButton::tbYes)
+        return false;
+    FormClose();
+    return true;
+}
+
+void TFormTelvaran::CloseWithoutAsking() {
+    AskForTerminate = false;
+    RequestClose();
+}
+
+void TFormTelvaran::CloseForNetworkExit() {
+    CloseImmediately = true;
+    AskForTerminate = false;
+    RequestClose();
+}
+
+void TFormTelvaran::FormClose() {
+    fClosing = true;
+    // Every other window that is not modal closes with the main window.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible() && !window->isModal())
+            window->close();
+    Timer1->stop();
+    Timer2->stop();
+    Timer3->stop();
+    if (Hooks().DisconnectFromServer)
+        Hooks().DisconnectFromServer();
+    TDataModuleCommon::instance().SetTrayIcon(nullptr);
+    fTrayIcon->hide();
+    emit Closed();
+    QCoreApplication::quit();
+}
+
+} // namespace telvaran

@@ -1,0 +1,251 @@
+#include "core/CoreHooks.h"
+#include "core/DataModuleCommonTelvaran.h"
+#include "core/DialogTelvaranOptions.h"
+#include "core/FormTelvaran.h"
+#include "core/Overrides.h"
+#include "core/RunningCommands.h"
+#include "framework/DataModuleCommon.h"
+#include "platform/DriveMap.h"
+#include "platform/Registry.h"
+#include "platform/TerminalSettings.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+using namespace telvaran;
+using telvaran::test::EnvGuard;
+using telvaran::test::TempDir;
+
+namespace {
+
+// A program folder on drive C: with configured settings, a private registry and unattended
+// dialogs; the hooks are reset around every test.
+class FormTelvaranTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* folder : {"C/Zent", "C/ZentBri", "D/Zent", "registry", "config"})
+            std::filesystem::create_directories(fDir / folder);
+        DriveMap map;
+        map.set('C', (fDir / "C").string());
+        map.set('D', (fDir / "D").string());
+        DriveMap::setActive(map);
+        fDir.write("C/Zent/Telvaran.001", "[Settings]\r\nMinutes=5\r\n");
+        Overrides::setTerminalNo({});
+        Overrides::setSiblingFolder({});
+        Hooks() = CoreHooks();
+        TDataModuleCommon::instance().ExpireBalloonHint();
+    }
+    void TearDown() override {
+        TDataModuleCommon::instance().ExpireBalloonHint();
+        Hooks() = CoreHooks();
+        DriveMap::setActive(DriveMap());
+        Overrides::setTerminalNo({});
+        Overrides::setSiblingFolder({});
+    }
+
+    std::unique_ptr<TFormTelvaran> form(const QStringList& arguments = {}) {
+        IdentityContext context;
+        context.programFile = QStringLiteral("C:\\Zent\\Telvaran");
+        fModule = std::make_unique<TDataModuleCommonTelvaran>(context);
+        return std::make_unique<TFormTelvaran>(*fModule, StartArguments(arguments));
+    }
+
+    bool enabled(const TFormTelvaran& tray, TrayItem item) const { return tray.action(item)->isEnabled(); }
+
+    // Runs the event loop until `done` or a generous limit.
+    static bool waitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 400 && !done(); ++i)
+            QTest::qWait(25);
+        return done();
+    }
+
+    TempDir fDir;
+    EnvGuard fRegistry{"TELVARAN_REGISTRY_DIR", (fDir / "registry").c_str()};
+    EnvGuard fConfig{"XDG_CONFIG_HOME", (fDir / "config").c_str()};
+    EnvGuard fDialogs{"TELVARAN_DIALOGS", "yes"};
+    EnvGuard fAppDir{"TELVARAN_APPDIR", (fDir / "C/Zent").c_str()};
+    std::unique_ptr<TDataModuleCommonTelvaran> fModule;
+};
+
+TEST_F(FormTelvaranTest, ResidentRoleAsksBeforeClosingAndSetsTheNewsInterval) {
+    auto tray = form();
+    EXPECT_FALSE(tray->Creating);
+    EXPECT_TRUE(tray->AskForTerminate);
+    EXPECT_EQ(tray->Timer1->interval(), 5 * 60 * 1000);
+    EXPECT_TRUE(tray->Timer1->isActive());
+    EXPECT_FALSE(tray->Timer2->isActive());
+    EXPECT_EQ(TDataModuleCommon::instance().TrayIcon(), tray->TrayIcon());
+
+    EnvGuard no("TELVARAN_DIALOGS", "no");
+    EXPECT_FALSE(tray->RequestClose());
+    EXPECT_FALSE(tray->IsClosing());
+}
+
+TEST_F(FormTelvaranTest, CloseWithoutAskingEndsAtOnce) {
+    EnvGuard no("TELVARAN_DIALOGS", "no");
+    auto tray = form();
+    tray->CloseWithoutAsking();
+    EXPECT_TRUE(tray->IsClosing());
+    EXPECT_FALSE(tray->Timer1->isActive());
+    EXPECT_EQ(TDataModuleCommon::instance().TrayIcon(), nullptr);
+}
+
+TEST_F(FormTelvaranTest, MenuRulesFollowRunningCommandsAndModalWindows) {
+    auto tray = form();
+    tray->UpdateActions(true);
+    EXPECT_TRUE(enabled(*tray, TrayItem::ApplicationExit));
+    EXPECT_TRUE(enabled(*tray, TrayItem::TrayZIPZent));
+    EXPECT_TRUE(enabled(*tray, TrayItem::TrayZIPZentBri));
+    EXPECT_FALSE(enabled(*tray, TrayItem::TrayZIPZentBriSQL)) << "no WinBrimsel folder";
+    EXPECT_FALSE(enabled(*tray, TrayItem::TrayZIPOpenFolder)) << "no ZentYedek folder";
+    EXPECT_TRUE(tray->action(TrayItem::TrayZIPZent)->text().endsWith(QStringLiteral("(Son Yedekleme: Yedeklenmemiş)")));
+
+    {
+        RunningCommandGuard running(QStringLiteral("CmdZIPZent"));
+        tray->UpdateActions();
+        EXPECT_FALSE(enabled(*tray, TrayItem::ApplicationExit));
+        EXPECT_FALSE(enabled(*tray, TrayItem::TrayZIPZent));
+        EXPECT_TRUE(enabled(*tray, TrayItem::TrayZIPZentBri));
+    }
+    tray->UpdateActions();
+    EXPECT_TRUE(enabled(*tray, TrayItem::ApplicationExit));
+
+    QDialog modal;
+    modal.setModal(true);
+    modal.show();
+    ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+    tray->UpdateActions();
+    EXPECT_FALSE(enabled(*tray, TrayItem::ApplicationExit));
+    modal.hide();
+    tray->UpdateActions();
+    EXPECT_TRUE(enabled(*tray, TrayItem::ApplicationExit));
+
+    tray->CloseImmediately = true;
+    RunningCommandGuard running(QStringLiteral("CmdGIBEBeyanname"));
+    tray->UpdateActions();
+    EXPECT_TRUE(enabled(*tray, TrayItem::ApplicationExit));
+}
+
+TEST_F(FormTelvaranTest, WindowItemsWithoutTheirModuleSayNotAvailable) {
+    auto tray = form();
+    tray->action(TrayItem::TrayDownLoads)->trigger();
+    EXPECT_FALSE(tray->IsClosing());
+    TrayItem opened = TrayItem::ApplicationExit;
+    Hooks().OpenWindow = [&](TrayItem item) { opened = item; };
+    tray->action(TrayItem::TrayDownLoads)->trigger();
+    EXPECT_EQ(opened, TrayItem::TrayDownLoads);
+}
+
+TEST_F(FormTelvaranTest, RunnerRoleTakesTheHandOverRunsTheCommandsAndEnds) {
+    int runs = 0;
+    Hooks().ExecuteCommands = [&] {
+        ++runs;
+        EXPECT_EQ(Overrides::terminalNo(), QStringLiteral("005"));
+        EXPECT_EQ(Overrides::siblingFolder(), QStringLiteral("D:\\Zent"));
+    };
+    Registry(RegistryRoot::CurrentUser).writeString("\\SoftWare\\Telvaran", "TerminalNo", "001");
+    auto tray = form({QStringLiteral("-X"), QStringLiteral("005"), QStringLiteral(" D:\\Zent ")});
+    EXPECT_FALSE(tray->AskForTerminate);
+    EXPECT_EQ(Registry(RegistryRoot::CurrentUser).readString("\\SoftWare\\Telvaran", "TerminalNo"), "005");
+    ASSERT_TRUE(waitFor([&] { return tray->IsClosing(); }));
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(FormTelvaranTest, RunnerWaitsForItsBalloons) {
+    // The runner waits inside its own event loop; the check runs from that loop too.
+    std::unique_ptr<TFormTelvaran> tray;
+    bool openWhileBalloonShows = false;
+    Hooks().ExecuteCommands = [&] {
+        TDataModuleCommon::instance().ShowBalloonHint(QStringLiteral("Hata"), QStringLiteral("x"), 20,
+                                                      TBalloonIconType::bitError);
+        QTimer::singleShot(200, [&] {
+            openWhileBalloonShows = !tray->IsClosing() && TDataModuleCommon::instance().BalloonHintCount() == 1;
+            TDataModuleCommon::instance().ExpireBalloonHint();
+        });
+    };
+    tray = form({QStringLiteral("-B"), QStringLiteral("001"), QStringLiteral("C:\\Zent")});
+    ASSERT_TRUE(waitFor([&] { return tray->IsClosing(); }));
+    EXPECT_TRUE(openWhileBalloonShows);
+}
+
+TEST_F(FormTelvaranTest, KillAllSendsTheNetworkExitWithoutAskingAndEnds) {
+    std::vector<bool> asked;
+    Hooks().NetworkExit = [&](bool ask) { asked.push_back(ask); };
+    auto tray = form({QStringLiteral("-KillAll")});
+    ASSERT_TRUE(waitFor([&] { return tray->IsClosing(); }));
+    EXPECT_EQ(asked, std::vector<bool>{false});
+    EXPECT_TRUE(tray->DontAsk);
+}
+
+// The options dialog over the same folder: drives C: (Zent, ZentBri) and D: (Zent).
+TEST_F(FormTelvaranTest, OptionsDialogDrivesAndSaving) {
+    fDir.write("C/Zent/Telvaran.001", "[Settings]\r\nSourceDriveZent=D:\\Data\\Zent\r\nMinutes=45\r\n");
+    IdentityContext context;
+    context.programFile = QStringLiteral("C:\\Zent\\Telvaran");
+    Identity identity(context);
+    TDialogTelvaranOptions dialog(identity, false);
+    EXPECT_EQ(dialog.cxComboBoxSrcDriveZent->count(), 2);
+    EXPECT_EQ(dialog.cxComboBoxSrcDriveZent->currentText(), QStringLiteral("D:\\"));
+    EXPECT_EQ(dialog.cxComboBoxSrcDriveZentBri->currentText(), QStringLiteral("C:\\"));
+    EXPECT_EQ(dialog.cxComboBoxDstDrive->currentText(), QStringLiteral("C:\\"));
+    EXPECT_FALSE(dialog.cxTextEditDescription->isVisibleTo(&dialog));
+
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_F9);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const TerminalSettings settings((fDir / "C/Zent/Telvaran.001").string());
+    EXPECT_TRUE(settings.isConfigured());
+    EXPECT_EQ(settings.sourceDriveZent(), "D:\\");
+    EXPECT_EQ(settings.minutes(), 45);
+}
+
+TEST_F(FormTelvaranTest, FirstRunOptionsCannotBeCancelled) {
+    IdentityContext context;
+    context.programFile = QStringLiteral("C:\\Zent\\Telvaran");
+    Identity identity(context);
+    TDialogTelvaranOptions dialog(identity, true);
+    dialog.show();
+    EXPECT_FALSE(dialog.ButtonCancel->isVisible());
+    dialog.close();
+    EXPECT_TRUE(dialog.isVisible()) << "the close box does nothing";
+    QTest::keyClick(&dialog, Qt::Key_F10);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << "Escape finds only the save button";
+    EXPECT_TRUE(TerminalSettings((fDir / "C/Zent/Telvaran.001").string()).isConfigured());
+}
+
+TEST_F(FormTelvaranTest, OfficeNameIsCasedWhileTyping) {
+    fDir.write("C/Zent/Lisans.Set", "1\r\n");
+    IdentityContext context;
+    context.programFile = QStringLiteral("C:\\Zent\\Telvaran");
+    Identity identity(context);
+    TDialogTelvaranOptions dialog(identity, false);
+    dialog.show();
+    ASSERT_TRUE(dialog.cxTextEditDescription->isVisible());
+    dialog.cxTextEditDescription->clear();
+    dialog.cxTextEditDescription->setFocus();
+    QTest::keyClicks(dialog.cxTextEditDescription, QStringLiteral("ahmet kaya"));
+    EXPECT_EQ(dialog.cxTextEditDescription->text(), QStringLiteral("Ahmet KAYA"));
+    EXPECT_EQ(dialog.cxTextEditDescription->cursorPosition(), 10);
+    // Typing in the middle keeps the caret where it was.
+    dialog.cxTextEditDescription->setCursorPosition(5);
+    dialog.cxTextEditDescription->insert(QStringLiteral(" şükrü"));
+    EXPECT_EQ(dialog.cxTextEditDescription->text(), QStringLiteral("Ahmet şükrü KAYA"));
+    EXPECT_EQ(dialog.cxTextEditDescription->cursorPosition(), 11);
+}
+
+} // namespace
