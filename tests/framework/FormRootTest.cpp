@@ -57,6 +57,10 @@ struct BarCase {
     bool top;
 };
 
+void PrintTo(const BarCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DialogBars : public FormRootTest, public ::testing::WithParamInterface<BarCase> {};
 
 // Result of a key pressed in an edit of a freshly made dialog; -1 while it is still open.

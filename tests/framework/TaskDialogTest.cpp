@@ -73,6 +73,10 @@ struct KeyCase {
     TTaskButton expected;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TaskDialogKeys : public TaskDialogTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(TaskDialogKeys, KeyPressesTheRightButton) {
