@@ -17,8 +17,6 @@ struct CoreHooks {
     std::function<bool()> DispatcherBusy;
     // Backs up one folder with its own confirmation.
     std::function<void(BackupKind)> RunBackup;
-    // Sends the network-wide exit; `ask` asks first.
-    std::function<void(bool ask)> NetworkExit;
     // Vendor link: the news check (Timer1), the silent update check, the assistance server link
     // (start-up and Timer3).
     std::function<void()> CheckNews;

@@ -16,6 +16,8 @@ public:
     const Identity& identity() const { return fIdentity; }
 
     QUuid GUId;
+    // The launcher waits for the commands of this run ("-B").
+    bool WaitForProcess = false;
 
 private:
     Identity fIdentity;

@@ -3,6 +3,7 @@
 #include "core/CoreHooks.h"
 #include "core/DataModuleCommonTelvaran.h"
 #include "core/DialogTelvaranOptions.h"
+#include "core/NetworkExit.h"
 #include "core/Overrides.h"
 #include "core/RunningCommands.h"
 #include "core/StartupRules.h"
@@ -12,6 +13,7 @@
 #include "framework/FormRoot.h"
 #include "framework/Messages.h"
 #include "framework/Shell.h"
+#include "framework/WaitWindow.h"
 #include "platform/AppDir.h"
 #include "platform/InstallConfig.h"
 #include "platform/Registry.h"
@@ -91,7 +93,13 @@ TFormTelvaran::TFormTelvaran(TDataModuleCommonTelvaran& module, StartArguments a
 
     CreateTrayIcon(trayIconVisible);
     IP = Terminal().IPAddress();
-    Port = static_cast<quint16>(InstallConfig::load(AppDir()).Network.ExitPort);
+    const NetworkConfig network = InstallConfig::load(AppDir()).Network;
+    Port = static_cast<quint16>(network.ExitPort);
+    // A copy that cannot bind cannot be closed from the network; nothing more to do about it.
+    fExitListener = new NetworkExitListener(this);
+    connect(fExitListener, &NetworkExitListener::exitRequested, this, &TFormTelvaran::CloseForNetworkExit);
+    fExitListener->start(network);
+    fMessageServer = new ProcessMessageServer(*this, this);
     StartRole();
 
     // Idle processing: enable rules, and the working set trimmed at most every 10 seconds.
@@ -150,16 +158,11 @@ void TFormTelvaran::CreateTrayIcon(bool visible) {
 
 void TFormTelvaran::StartRole() {
     switch (fArguments.role()) {
-    case TelvaranRole::Runner: {
-        Overrides::setTerminalNo(fArguments.terminalNo());
-        Registry registry(RegistryRoot::CurrentUser);
-        registry.deleteValue("\\SoftWare\\Telvaran", "TerminalNo");
-        registry.writeString("\\SoftWare\\Telvaran", "TerminalNo", fArguments.terminalNo().toStdString());
-        Overrides::setSiblingFolder(fArguments.siblingFolder());
+    case TelvaranRole::Runner:
+        TakeHandOver(fArguments.terminalNo(), fArguments.siblingFolder());
         AskForTerminate = false;
         Timer2->start();
         break;
-    }
     case TelvaranRole::KillAll:
         AskForTerminate = false;
         Timer2->start();
@@ -170,6 +173,14 @@ void TFormTelvaran::StartRole() {
         StartResident();
         break;
     }
+}
+
+void TFormTelvaran::TakeHandOver(const QString& terminalNo, const QString& siblingFolder) {
+    Overrides::setTerminalNo(terminalNo);
+    Registry registry(RegistryRoot::CurrentUser);
+    registry.deleteValue("\\SoftWare\\Telvaran", "TerminalNo");
+    registry.writeString("\\SoftWare\\Telvaran", "TerminalNo", terminalNo.toStdString());
+    Overrides::setSiblingFolder(siblingFolder);
 }
 
 void TFormTelvaran::StartResident() {
@@ -222,8 +233,7 @@ void TFormTelvaran::Timer2Timer() {
     }
     DontAsk = true;
     AskForTerminate = false;
-    if (Hooks().NetworkExit)
-        Hooks().NetworkExit(false);
+    ApplicationExitAll();
     RequestClose();
 }
 
@@ -330,9 +340,7 @@ void TFormTelvaran::Execute(TrayItem item) {
         ShowOptions(false);
         return;
     case TrayApplicationExitAll:
-        if (!Hooks().NetworkExit)
-            return notAvailable();
-        Hooks().NetworkExit(true);
+        ApplicationExitAll();
         return;
     case ApplicationExit:
         RequestClose();
@@ -373,6 +381,61 @@ void TFormTelvaran::CloseForNetworkExit() {
     RequestClose();
 }
 
+void TFormTelvaran::ApplicationExitAll() {
+    if (!DontAsk) {
+        const QString title = text(texts::ApplicationTitle);
+        const QString question = text(texts::ExitAllTitle).replace(u'|', title);
+        const QString content = text(texts::ExitAllContent).replace(u'|', title);
+        if (AskConfirmation(question, content, TTaskButton::tbNo) != TTaskButton::tbYes)
+            return;
+    }
+    SendNetworkExit(InstallConfig::load(AppDir()).Network);
+    QCoreApplication::processEvents();
+}
+
+bool TFormTelvaran::ListenForProcessMessages() { return fMessageServer->listen(); }
+
+void TFormTelvaran::EndAtOnce() {
+    // The launcher's close: no question and no closing steps, the program simply ends.
+    AskForTerminate = false;
+    fClosing = true;
+    TDataModuleCommon::instance().SetTrayIcon(nullptr);
+    fTrayIcon->hide();
+    emit Closed();
+    QCoreApplication::quit();
+}
+
+void TFormTelvaran::closeWithoutAsking() { EndAtOnce(); }
+void TFormTelvaran::showWaitWindow(const QString& header, const QString& information) {
+    ShowWait(header, information, false);
+}
+void TFormTelvaran::setWaitHeader(const QString& header) { SetWaitHeader(header); }
+void TFormTelvaran::setWaitInformation(const QString& information) { SetWaitInformation(information); }
+void TFormTelvaran::setWaitPosition(int position) { SetWaitPosition(position); }
+void TFormTelvaran::setWaitMaximum(int maximum) { SetWaitMax(maximum); }
+void TFormTelvaran::closeWaitWindow() { HideWait(); }
+
+void TFormTelvaran::runRequest(const ProcessRunRequest& request, ProcessMessageReply reply) {
+    TakeHandOver(request.terminalNo, request.folder.trimmed());
+    fModule.WaitForProcess = request.wait;
+    if (!request.wait) {
+        Timer2->start();
+        return;
+    }
+    // The sender stays blocked until every command has run.
+    if (Hooks().ExecuteCommands)
+        Hooks().ExecuteCommands();
+    reply.send(0);
+    WaitBeforeClosing();
+}
+
+void TFormTelvaran::networkExit() {
+    DontAsk = true;
+    AskForTerminate = false;
+    ApplicationExitAll();
+    RequestClose();
+}
+
 void TFormTelvaran::FormClose() {
     fClosing = true;
     // Every other window that is not modal closes with the main window.
@@ -382,6 +445,7 @@ void TFormTelvaran::FormClose() {
     Timer1->stop();
     Timer2->stop();
     Timer3->stop();
+    fExitListener->stop();
     if (Hooks().DisconnectFromServer)
         Hooks().DisconnectFromServer();
     TDataModuleCommon::instance().SetTrayIcon(nullptr);

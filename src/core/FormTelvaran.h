@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ProcessMessages.h"
 #include "core/StartArguments.h"
 #include "core/TrayMenuModel.h"
 
@@ -16,11 +17,12 @@ class QTimer;
 
 namespace telvaran {
 
+class NetworkExitListener;
 class TDataModuleCommonTelvaran;
 
 // The hidden main window: the tray icon with its menu, the timers, the role chosen by the command
 // line and the program's end. It is never shown.
-class TFormTelvaran : public QWidget {
+class TFormTelvaran : public QWidget, public ProcessMessageHandler {
     Q_OBJECT
 
 public:
@@ -68,6 +70,21 @@ public:
     void CloseWithoutAsking();
     // A network exit request arrived: the exit item is forced enabled and the program closes.
     void CloseForNetworkExit();
+    // Asks (unless DontAsk) and sends the network-wide exit datagram.
+    void ApplicationExitAll();
+    // Listens for the launcher's messages; only the holder of the session lock may.
+    bool ListenForProcessMessages();
+
+    // The launcher's messages.
+    void closeWithoutAsking() override;
+    void showWaitWindow(const QString& header, const QString& information) override;
+    void setWaitHeader(const QString& header) override;
+    void setWaitInformation(const QString& information) override;
+    void setWaitPosition(int position) override;
+    void setWaitMaximum(int maximum) override;
+    void closeWaitWindow() override;
+    void runRequest(const ProcessRunRequest& request, ProcessMessageReply reply) override;
+    void networkExit() override;
     bool IsClosing() const { return fClosing; }
 
 signals:
@@ -76,6 +93,8 @@ signals:
 private:
     void CreateTrayIcon(bool visible);
     void StartRole();
+    void TakeHandOver(const QString& terminalNo, const QString& siblingFolder);
+    void EndAtOnce();
     void StartResident();
     void RunWeeklyBackup();
     void Timer2Timer();
@@ -91,6 +110,8 @@ private:
     std::array<QAction*, TrayItemCount> fActions{};
     TrayMenuState fFolderState;  // folder checks of the last menu opening
     QElapsedTimer fLastTrim;
+    NetworkExitListener* fExitListener = nullptr;
+    ProcessMessageServer* fMessageServer = nullptr;
     bool fClosing = false;
 };
 

@@ -121,6 +121,7 @@ int RunTelvaran(int argc, char** argv) {
 
     TFormTelvaran form(module, arguments);
     FormBehaviour::SetMainWindow(&form);
+    form.ListenForProcessMessages();
     watchTermination(form);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager&) { form.CloseWithoutAsking(); });

@@ -15,6 +15,12 @@ inline constexpr char16_t ConfirmExit[] = u"Uygulamadan çıkmak istediğinize e
 inline constexpr char16_t NotAvailableYet[] = u"Bu işlem bu sürümde henüz kullanılamıyor.";
 inline constexpr char16_t PageNotConfigured[] = u"Sayfanın adresi ayarlarda tanımlanmamış.";
 
+// Network-wide exit; every "|" is the application title.
+inline constexpr char16_t ExitAllTitle[] = u"\"|\" ağ üzerinde yer alan tüm sistemlerde kapatılacak, emin misiniz ?";
+inline constexpr char16_t ExitAllContent[] =
+    u"Bu işlemi yalnızca \"|\" güncelleme ve benzeri işler için kullanınız. Onaylamadan önce ağ üzerinde yer "
+    u"alan diğer sistemlerde \"|\" ile ilgili sürmekte olan bir işlem olmadığından emin olunuz.";
+
 // Backups.
 inline constexpr char16_t LastBackup[] = u"Son Yedekleme:";
 inline constexpr char16_t NotBackedUp[] = u"Yedeklenmemiş";

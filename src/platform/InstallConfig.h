@@ -17,7 +17,7 @@ namespace telvaran {
 // |------------------|----------------------|------------------|-----------------------------------------
 // | Network          | ExitPort             | 8855             | UDP port of the network-wide exit
 // |                  | ExitBroadcast        | 255.255.255.255  | address the exit is sent to
-// |                  | ExitBind             | (empty)          | local address to bind; empty = own address
+// |                  | ExitBind             | (empty)          | local address to listen on; empty = every address (a socket bound to one address misses broadcasts)
 // | Assistance       | Host                 | (empty)          | vendor's assistance server
 // |                  | Port                 | 8856             |
 // | Transfer         | Host                 | (empty)          | FTP server: chat files, updates, system info

@@ -3,11 +3,13 @@
 #include "core/DialogTelvaranOptions.h"
 #include "core/FormTelvaran.h"
 #include "core/Overrides.h"
+#include "platform/CopyData.h"
 #include "core/RunningCommands.h"
 #include "framework/DataModuleCommon.h"
 #include "platform/DriveMap.h"
 #include "platform/Registry.h"
 #include "platform/TerminalSettings.h"
+#include "support/Ports.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +24,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace telvaran;
@@ -43,6 +47,9 @@ protected:
         map.set('D', (fDir / "D").string());
         DriveMap::setActive(map);
         fDir.write("C/Zent/Telvaran.001", "[Settings]\r\nMinutes=5\r\n");
+        // The network-wide exit stays on loopback, on a port of this test's own.
+        fDir.write("C/Zent/Telvaran.Conf", "[Network]\nExitBind=127.0.0.1\nExitBroadcast=127.0.0.1\nExitPort=" +
+                                               std::to_string(telvaran::test::freeUdpPort()) + "\n");
         Overrides::setTerminalNo({});
         Overrides::setSiblingFolder({});
         Hooks() = CoreHooks();
@@ -182,12 +189,82 @@ TEST_F(FormTelvaranTest, RunnerWaitsForItsBalloons) {
 }
 
 TEST_F(FormTelvaranTest, KillAllSendsTheNetworkExitWithoutAskingAndEnds) {
-    std::vector<bool> asked;
-    Hooks().NetworkExit = [&](bool ask) { asked.push_back(ask); };
+    EnvGuard no("TELVARAN_DIALOGS", "no");
     auto tray = form({QStringLiteral("-KillAll")});
     ASSERT_TRUE(waitFor([&] { return tray->IsClosing(); }));
-    EXPECT_EQ(asked, std::vector<bool>{false});
     EXPECT_TRUE(tray->DontAsk);
+}
+
+TEST_F(FormTelvaranTest, NetworkExitAsksThenEveryCopyClosesOnTheDatagram) {
+    auto tray = form();
+    {
+        EnvGuard no("TELVARAN_DIALOGS", "no");
+        tray->action(TrayItem::TrayApplicationExitAll)->trigger();
+        QTest::qWait(200);
+        EXPECT_FALSE(tray->IsClosing()) << "no answer, nothing sent";
+    }
+    // Our own broadcast closes us too, without the exit question, even with a command running.
+    RunningCommandGuard running(QStringLiteral("CmdGIBEBeyanname"));
+    tray->action(TrayItem::TrayApplicationExitAll)->trigger();
+    ASSERT_TRUE(waitFor([&] { return tray->IsClosing(); }));
+    EXPECT_TRUE(tray->CloseImmediately);
+}
+
+// The launcher's messages through the real socket, sent from another thread as the launcher would.
+class FormTelvaranMessagesTest : public FormTelvaranTest {
+protected:
+    int send(std::uint32_t code, const std::string& record = {}) {
+        std::atomic<bool> done{false};
+        int result = -1;
+        bool found = false;
+        std::thread sender([&] {
+            result = SendCopyData(code, record, found);
+            done = true;
+        });
+        waitFor([&] { return done.load(); });
+        sender.join();
+        EXPECT_TRUE(found);
+        return result;
+    }
+    static std::string runRecord(const char* terminal, const char* folder, bool wait) {
+        RunRecord record;
+        record.TerminalNo = terminal;
+        record.Folder = folder;
+        record.Wait = wait;
+        return record.encode();
+    }
+    EnvGuard fRuntime{"XDG_RUNTIME_DIR", (fDir / "run").c_str()};
+};
+
+TEST_F(FormTelvaranMessagesTest, RunWithoutWaitingIsScheduledWithWaitingRunsInside) {
+    std::filesystem::create_directories(fDir / "run");
+    std::filesystem::permissions(fDir / "run", std::filesystem::perms::owner_all);
+    auto tray = form();
+    ASSERT_TRUE(tray->ListenForProcessMessages());
+    std::vector<QString> runs;
+    Hooks().ExecuteCommands = [&] { runs.push_back(Overrides::siblingFolder()); };
+
+    EXPECT_EQ(send(7, runRecord("005", "  D:\\Zent ", false)), 0);
+    EXPECT_TRUE(runs.empty()) << "answered before the run";
+    EXPECT_TRUE(tray->Timer2->isActive());
+    EXPECT_EQ(Overrides::terminalNo(), QStringLiteral("005"));
+    EXPECT_EQ(Registry(RegistryRoot::CurrentUser).readString("\\SoftWare\\Telvaran", "TerminalNo"), "005");
+    ASSERT_TRUE(waitFor([&] { return !runs.empty(); }));
+    EXPECT_EQ(runs.front(), QStringLiteral("D:\\Zent"));
+    EXPECT_FALSE(fModule->WaitForProcess);
+
+    EXPECT_EQ(send(7, runRecord("006", "C:\\Zent", true)), 0);
+    ASSERT_EQ(runs.size(), 2u) << "answered after the run";
+    EXPECT_TRUE(fModule->WaitForProcess);
+    EXPECT_FALSE(tray->IsClosing()) << "a resident copy stays";
+
+    EXPECT_EQ(send(4, WaitRecord{"", "", 50, 0}.encode()), 0) << "no wait window: nothing";
+    EXPECT_EQ(send(9), 0);
+    EXPECT_FALSE(tray->IsClosing());
+
+    EnvGuard no("TELVARAN_DIALOGS", "no");
+    EXPECT_EQ(send(0), 0);
+    EXPECT_TRUE(tray->IsClosing()) << "closed without the question";
 }
 
 // The options dialog over the same folder: drives C: (Zent, ZentBri) and D: (Zent).

@@ -1,5 +1,6 @@
 // The tray program as a real process: start-up on a prepared program folder, the single
 // instance, and the end on SIGTERM.
+#include "support/Ports.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ protected:
             std::filesystem::create_directories(fDir / folder);
         std::filesystem::permissions(fDir / "run", std::filesystem::perms::owner_all);
         fDir.write("app/Telvaran.Drives", "[Drives]\nC=" + (fDir / "c").string() + "\nZ=/\n");
-        fDir.write("app/Telvaran.Conf", "[Network]\nExitPort=0\nExitBind=127.0.0.1\nExitBroadcast=127.0.0.1\n");
+        fDir.write("app/Telvaran.Conf", "[Network]\nExitBind=127.0.0.1\nExitBroadcast=127.0.0.1\nExitPort=" +
+                                            std::to_string(telvaran::test::freeUdpPort()) + "\n");
         fDir.write("app/Telvaran.001", "[Settings]\r\nStartWithOS=0\r\nMinutes=180\r\nSourceDriveZent=C:\\\r\n"
                                        "SourceDriveZentBri=C:\\\r\nDestinationDrive=C:\\\r\n");
         fEnvironment = QProcessEnvironment::systemEnvironment();
