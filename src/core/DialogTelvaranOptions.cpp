@@ -2,9 +2,7 @@
 
 #include "core/Identity.h"
 #include "core/Texts.h"
-#include "framework/FormBehaviour.h"
 #include "framework/FormRoot.h"
-#include "framework/FrameworkTexts.h"
 #include "framework/TurkishText.h"
 #include "platform/DriveMap.h"
 
@@ -13,7 +11,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,19 +31,20 @@ QLabel* labelFor(const char16_t* caption, QWidget* buddy) {
 } // namespace
 
 TDialogTelvaranOptions::TDialogTelvaranOptions(Identity& identity, bool firstRun, QWidget* owner)
-    : TDialogRoot(owner), fIdentity(identity), fFirstRun(firstRun) {
+    : TDialogTopBottomOkCancel(owner), fIdentity(identity), fFirstRun(firstRun) {
     // The caller owns the dialog and reads its values after exec().
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("TDialogTelvaranOptions"));
     setWindowTitle(text(texts::OptionsCaption));
-    SetButtonBarKeys(true);
 
     auto* header = new QLabel(text(texts::OptionsCaption));
     QFont headerFont = header->font();
     headerFont.setBold(true);
     headerFont.setPixelSize(16);
     header->setFont(headerFont);
-    auto* information = new QLabel(text(texts::OptionsInformation));
+    auto* top = new QVBoxLayout(TopArea());
+    top->addWidget(header);
+    top->addWidget(new QLabel(text(texts::OptionsInformation)));
 
     cxCheckBoxStartWithOS = new QCheckBox(text(texts::OptionsStartWithOS));
     cxSpinEditMinutes = new QSpinBox;
@@ -58,36 +56,20 @@ TDialogTelvaranOptions::TDialogTelvaranOptions(Identity& identity, bool firstRun
     cxLabelDescription = labelFor(texts::OptionsDescription, cxTextEditDescription);
     connect(cxTextEditDescription, &QLineEdit::textEdited, this, &TDialogTelvaranOptions::DescriptionEdited);
 
-    auto* general = new QFormLayout;
-    general->addRow(cxCheckBoxStartWithOS);
-    general->addRow(labelFor(texts::OptionsMinutes, cxSpinEditMinutes), cxSpinEditMinutes);
     auto* drives = new QGroupBox;
     auto* driveForm = new QFormLayout(drives);
     driveForm->addRow(labelFor(texts::OptionsSrcDriveZent, cxComboBoxSrcDriveZent), cxComboBoxSrcDriveZent);
     driveForm->addRow(labelFor(texts::OptionsSrcDriveZentBri, cxComboBoxSrcDriveZentBri), cxComboBoxSrcDriveZentBri);
     driveForm->addRow(labelFor(texts::OptionsDstDrive, cxComboBoxDstDrive), cxComboBoxDstDrive);
     driveForm->addRow(cxLabelDescription, cxTextEditDescription);
+    auto* client = new QFormLayout(ClientArea());
+    client->addRow(cxCheckBoxStartWithOS);
+    client->addRow(labelFor(texts::OptionsMinutes, cxSpinEditMinutes), cxSpinEditMinutes);
+    client->addRow(drives);
 
-    ButtonSave = new QPushButton(text(texts::OptionsSave));
-    ButtonSave->setDefault(true);
-    FormBehaviour::SetButtonResult(ButtonSave, TTaskButton::tbOk);
-    ButtonCancel = new QPushButton(texts::ButtonCancelF10());
-    FormBehaviour::SetButtonResult(ButtonCancel, TTaskButton::tbCancel);
-    connect(ButtonSave, &QPushButton::clicked, this, &TDialogTelvaranOptions::accept);
-    connect(ButtonCancel, &QPushButton::clicked, this, &TDialogTelvaranOptions::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButtonSave);
-    buttons->addWidget(ButtonCancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(header);
-    layout->addWidget(information);
-    layout->addLayout(general);
-    layout->addWidget(drives);
-    layout->addStretch();
-    layout->addLayout(buttons);
-
+    ButtonSave = OkButton();
+    ButtonSave->setText(text(texts::OptionsSave));
+    ButtonCancel = CancelButton();
     if (fFirstRun) {
         ButtonCancel->hide();
         setWindowFlag(Qt::WindowCloseButtonHint, false);
@@ -143,13 +125,13 @@ OptionsValues TDialogTelvaranOptions::values() const {
 }
 
 void TDialogTelvaranOptions::accept() {
-    TDialogRoot::accept();
+    TDialogTopBottomOkCancel::accept();
     SaveOptions(fIdentity, values());
 }
 
 void TDialogTelvaranOptions::reject() {
     if (!fFirstRun)
-        TDialogRoot::reject();
+        TDialogTopBottomOkCancel::reject();
 }
 
 void TDialogTelvaranOptions::closeEvent(QCloseEvent* event) {
@@ -157,7 +139,7 @@ void TDialogTelvaranOptions::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    TDialogRoot::closeEvent(event);
+    TDialogTopBottomOkCancel::closeEvent(event);
 }
 
 bool ShowOptionsDialog(Identity& identity, bool firstRun, QWidget* owner) {

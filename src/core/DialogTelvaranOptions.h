@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/OptionsModel.h"
-#include "framework/DialogRoot.h"
+#include "framework/DialogBar.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +16,7 @@ class Identity;
 
 // The options dialog over the terminal's "Settings". In its first-run form it cannot be cancelled:
 // the cancel button is hidden, the close box does nothing and Escape therefore saves.
-class TDialogTelvaranOptions : public TDialogRoot {
+class TDialogTelvaranOptions : public TDialogTopBottomOkCancel {
     Q_OBJECT
 
 public:

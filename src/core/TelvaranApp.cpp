@@ -97,7 +97,7 @@ int RunTelvaran(int argc, char** argv) {
     const StartArguments arguments(QApplication::arguments().mid(1));
 
     // The data modules, in their order: common, local log, the application's module.
-    TDataModuleCommon::instance();
+    TDataModuleCommon::instance().Initialize();
     TDataModuleCommonTelvaran module(IdentityContext::fromEnvironment());
     TLocalLog log(Identity::nativePath(module.identity().context().programFile) + QStringLiteral(".Log"));
     log.Open();
