@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and starts the tray program on the embedded default configuration.
+# Installs what is needed, builds and starts the resident tray program on the embedded default
+# configuration, in a program folder under the user's data folder.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 "$TELVARAN_ROOT/scripts/install-deps.sh"
 "$TELVARAN_ROOT/scripts/build.sh"
-export TELVARAN_APPDIR="${TELVARAN_APPDIR:-$TELVARAN_ROOT/build/appdir}"
-mkdir -p "$TELVARAN_APPDIR"
-# The embedded default configuration, copied once; later edits of the copy are kept.
-if [ ! -e "$TELVARAN_APPDIR/Telvaran.Conf" ]; then
-  install -m 0640 "$TELVARAN_ROOT/config/Telvaran.Conf" "$TELVARAN_APPDIR/Telvaran.Conf"
+export TELVARAN_APPDIR="${TELVARAN_APPDIR:-${XDG_DATA_HOME:-$HOME/.local/share}/telvaran}"
+"$TELVARAN_ROOT/scripts/prepare-appdir.sh" "$TELVARAN_APPDIR"
+# The terminal number of this workstation, unless the session names one.
+export Zent="${Zent:-001}"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Masaüstü bulunamadı: Telvaran ekransız çalışıyor (balonlar ve iletiler: $TELVARAN_APPDIR/notify.log)."
+  echo "Görmek için: bildirim alanı olan bir masaüstünde çalıştırın ya da scripts/screenshot.sh ile"
+  echo "Xvfb ve trayer altında ekran görüntüsü alın."
+  export QT_QPA_PLATFORM=offscreen
+  export TELVARAN_NOTIFY_LOG="${TELVARAN_NOTIFY_LOG:-$TELVARAN_APPDIR/notify.log}"
 fi
-exec "$TELVARAN_BUILD/bin/Telvaran" "$@"
+"$TELVARAN_BUILD/bin/Telvaran" --version
+exec "$TELVARAN_BUILD/bin/Telvaran"
