@@ -2,6 +2,7 @@
 
 #include "core/DataModuleCommonTelvaran.h"
 #include "core/DialogTelvaranOptions.h"
+#include "core/Dispatcher.h"
 #include "core/FormTelvaran.h"
 #include "core/InstallationId.h"
 #include "core/Overrides.h"
@@ -99,6 +100,7 @@ int RunTelvaran(int argc, char** argv) {
     // The data modules, in their order: common, local log, the application's module.
     TDataModuleCommon::instance().Initialize();
     TDataModuleCommonTelvaran module(IdentityContext::fromEnvironment());
+    InstallDispatcher(module);
     TLocalLog log(Identity::nativePath(module.identity().context().programFile) + QStringLiteral(".Log"));
     log.Open();
     app.log = &log;

@@ -15,6 +15,11 @@ inline constexpr char16_t ConfirmExit[] = u"Uygulamadan çıkmak istediğinize e
 inline constexpr char16_t NotAvailableYet[] = u"Bu işlem bu sürümde henüz kullanılamıyor.";
 inline constexpr char16_t PageNotConfigured[] = u"Sayfanın adresi ayarlarda tanımlanmamış.";
 
+// Command file. The first two are shown after "[" + command word + "] ".
+inline constexpr char16_t CommandRunning[] = u"komutu şu anda çalışıyor !";
+inline constexpr char16_t CommandNotAvailable[] = u"komutu bu sürümde kullanılamıyor !";
+inline constexpr char16_t UnknownCommand[] = u"Bilinmeyen komut !";
+
 // Network-wide exit; every "|" is the application title.
 inline constexpr char16_t ExitAllTitle[] = u"\"|\" ağ üzerinde yer alan tüm sistemlerde kapatılacak, emin misiniz ?";
 inline constexpr char16_t ExitAllContent[] =
@@ -27,6 +32,18 @@ inline constexpr char16_t NotBackedUp[] = u"Yedeklenmemiş";
 inline constexpr char16_t BackupWaitZent[] = u"Zent yedeği oluşturuluyor...";
 inline constexpr char16_t BackupWaitZentBri[] = u"Zent - Brimsel yedeği oluşturuluyor...";
 inline constexpr char16_t BackupWaitZentBriSQL[] = u"Zent - Brimsel 2012 yedeği oluşturuluyor...";
+inline constexpr char16_t BackupConfirmTitle[] = u"\"|\" dizini, \"|\" dizinine yedeklenecek, onaylıyor musunuz ?";
+inline constexpr char16_t BackupConfirmContent[] =
+    u"Yedeğin doğru oluşturulması için sisteminizdeki ve varsa ağ üzerindeki Zent programlarından çıkılması "
+    u"gerekmektedir ! Söz konusu yedekleme işlemi yalnızca ek veri güvenliği sağlamak amacıyla düşünülmüştür ! "
+    u"Lütfen normal yedeklerinizi oluşturmayı unutmayınız !";
+inline constexpr char16_t PleaseWait[] = u"Lütfen bekleyiniz...";
+inline constexpr char16_t BackupDone[] = u"Yedekleme işlemi başarıyla tamamlandı.";
+inline constexpr char16_t BackupSourceMissing[] = u"Kaynak yol bulunamadı (|) !";
+inline constexpr char16_t BackupTargetMissing[] = u"Hedef yol bulunamadı (|) !";
+// Our own: the archiver's failure (archive, reason) and the files it had to leave out.
+inline constexpr char16_t BackupArchiveFailed[] = u"Yedek arşivi yazılamadı (|) ! |";
+inline constexpr char16_t BackupFilesSkipped[] = u"Yedeğe alınamayan dosyalar (|): |";
 
 // Options dialog.
 inline constexpr char16_t OptionsCaption[] = u"Seçenekler";

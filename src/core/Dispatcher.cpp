@@ -1,0 +1,129 @@
+#include "core/Dispatcher.h"
+
+#include "core/CoreCommands.h"
+#include "core/CoreHooks.h"
+#include "core/DataModuleCommonTelvaran.h"
+#include "core/RunningCommands.h"
+#include "core/Texts.h"
+#include "framework/DataModuleCommon.h"
+#include "platform/IniFile.h"
+
+#include <QHash>
+#include <memory>
+
+namespace telvaran {
+namespace {
+
+QString text(const char16_t* value) {
+    return QString::fromUtf16(value);
+}
+
+QHash<QString, CommandHandler>& handlers() {
+    static QHash<QString, CommandHandler> registered;
+    return registered;
+}
+
+std::unique_ptr<CommandDispatcher>& installed() {
+    static std::unique_ptr<CommandDispatcher> dispatcher;
+    return dispatcher;
+}
+
+// Counts the runs in progress, also when a run ends by an exception.
+class DepthGuard {
+public:
+    explicit DepthGuard(int& depth) : fDepth(depth) { ++fDepth; }
+    ~DepthGuard() { --fDepth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int& fDepth;
+};
+
+} // namespace
+
+void RegisterCommandHandler(const QString& handlerName, CommandHandler handler) {
+    if (handler)
+        handlers().insert(handlerName, std::move(handler));
+    else
+        handlers().remove(handlerName);
+}
+
+void UnregisterCommandHandler(const QString& handlerName) {
+    handlers().remove(handlerName);
+}
+
+bool IsCommandHandlerRegistered(const QString& handlerName) {
+    return handlers().contains(handlerName);
+}
+
+QString CommandMessage(const QString& word, const QString& message) {
+    return u'[' + word + QStringLiteral("] ") + message;
+}
+
+void ShowCommandError(const QString& message) {
+    TDataModuleCommon::instance().ShowBalloonHint(text(texts::ErrorTitle), message, 20,
+                                                  TBalloonIconType::bitError);
+}
+
+void CommandDispatcher::ExecuteCommands() {
+    const DepthGuard depth(fDepth);
+    try {
+        const Identity& identity = fModule.identity();
+        const QString path = Identity::nativePath(identity.GetRavelkinIniFileName());
+        if (path.isEmpty())
+            return;
+        // One reading per run: every hand-over runs every section of the file as it is now.
+        const auto file =
+            std::make_shared<const IniFile>(path.toStdString(), identity.context().ansiCodePage);
+        for (const std::string& name : file->sectionNames()) {
+            fCurrSec = QString::fromStdString(name);
+            const CommandWord* command = MatchCommand(fCurrSec);
+            if (!command) {
+                ShowCommandError(text(texts::UnknownCommand));
+                continue;
+            }
+            if (RunningCommands::contains(command->Handler())) {
+                ShowCommandError(CommandMessage(command->Word(), text(texts::CommandRunning)));
+                continue;
+            }
+            Dispatch(CommandContext(fModule, *command, fCurrSec, file));
+        }
+    } catch (...) {
+        // A failure that escaped a handler ends this run quietly; the file is only read, so
+        // nothing is left open.
+    }
+}
+
+void CommandDispatcher::Dispatch(const CommandContext& context) {
+    const CommandWord& command = context.command();
+    // A copy: a nested run may replace the registration while this handler runs.
+    const CommandHandler handler = handlers().value(command.Handler());
+    if (!handler) {
+        ShowCommandError(CommandMessage(command.Word(), text(texts::CommandNotAvailable)));
+        return;
+    }
+    CommandContext own = context;
+    if (command.marksItself) {
+        handler(own);
+        return;
+    }
+    const RunningCommandGuard running(command.Handler());
+    handler(own);
+}
+
+CommandDispatcher& InstallDispatcher(TDataModuleCommonTelvaran& module) {
+    RegisterCoreCommands(false);
+    auto& dispatcher = installed();
+    dispatcher = std::make_unique<CommandDispatcher>(module);
+    CommandDispatcher* current = dispatcher.get();
+    Hooks().ExecuteCommands = [current] { current->ExecuteCommands(); };
+    Hooks().DispatcherBusy = [current] { return current->Busy(); };
+    return *current;
+}
+
+bool DispatcherBusy() {
+    return installed() && installed()->Busy();
+}
+
+} // namespace telvaran
