@@ -1,7 +1,9 @@
 #pragma once
 
 // Waiting in tests without fixed sleeps: the event loop runs until a condition holds, with a
-// generous limit that only turns a hang into a failure.
+// generous limit that only turns a hang into a failure. Posted deletions are carried out too, so
+// tests can wait for a self-freeing object to go. (Names differ from WidgetTestUtil.h on purpose:
+// two inline functions of one name would silently merge.)
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -10,7 +12,7 @@
 
 namespace telvaran::test {
 
-inline bool WaitUntil(const std::function<bool()>& Condition, int LimitMs = 30000) {
+inline bool SpinEventsUntil(const std::function<bool()>& Condition, int LimitMs = 30000) {
     QDeadlineTimer deadline(LimitMs);
     while (!Condition()) {
         if (deadline.hasExpired())
@@ -24,7 +26,7 @@ inline bool WaitUntil(const std::function<bool()>& Condition, int LimitMs = 3000
 }
 
 // Lets everything already posted run once.
-inline void ProcessPending() {
+inline void FlushPostedEvents() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

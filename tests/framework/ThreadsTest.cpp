@@ -12,7 +12,7 @@
 namespace telvaran {
 namespace {
 
-using test::WaitUntil;
+using test::SpinEventsUntil;
 
 // Worker-side wait for a flag set by the test; the limit only turns a hang into a failure.
 bool SpinUntil(const std::atomic<bool>& Flag) {
@@ -129,7 +129,7 @@ TEST(RunThreadTest, WithoutWaitingReturnsAtOnceAndWorkerFreesItself) {
     QThread* raw = worker.data();
 
     release = true;
-    ASSERT_TRUE(WaitUntil([&] { return worker.isNull(); }));
+    ASSERT_TRUE(SpinEventsUntil([&] { return worker.isNull(); }));
     EXPECT_TRUE(done);
     EXPECT_EQ(LastThread(), nullptr);
     EXPECT_FALSE(TThreadMgr::instance().Contains(raw));
@@ -139,7 +139,7 @@ TEST(RunThreadTest, WaitedWorkerIsFreedAfterTheWaitAndLastReferenceCleared) {
     QPointer<TThreadEx> worker = RunThread([] {}, true);
     ASSERT_TRUE(worker); // the starter's hold kept it alive through the wait
     EXPECT_EQ(LastThread(), worker.data());
-    ASSERT_TRUE(WaitUntil([&] { return worker.isNull(); }));
+    ASSERT_TRUE(SpinEventsUntil([&] { return worker.isNull(); }));
     EXPECT_EQ(LastThread(), nullptr);
 }
 
@@ -149,7 +149,7 @@ TEST(RunThreadTest, LastReferenceOfANewerWorkerSurvivesFreeingAnOlderOne) {
     QPointer<TThreadEx> newer = RunThread([&] { SpinUntil(release); }, false);
     EXPECT_EQ(LastThread(), newer.data());
     release = true;
-    ASSERT_TRUE(WaitUntil([&] { return older.isNull() && newer.isNull(); }));
+    ASSERT_TRUE(SpinEventsUntil([&] { return older.isNull() && newer.isNull(); }));
     EXPECT_EQ(LastThread(), nullptr);
 }
 
@@ -160,7 +160,7 @@ TEST(RunThreadTest, ClearLastThreadDropsTheReferenceOnly) {
     EXPECT_EQ(LastThread(), nullptr);
     EXPECT_TRUE(worker);
     release = true;
-    ASSERT_TRUE(WaitUntil([&] { return worker.isNull(); }));
+    ASSERT_TRUE(SpinEventsUntil([&] { return worker.isNull(); }));
 }
 
 TEST(RunThreadTest, EscapingExceptionEndsTheJobAndStillCleansUp) {
@@ -206,7 +206,7 @@ TEST(ThreadExTest, CancelledJobReturnsAtItsCheckPointAndCleanUpRunsOnce) {
             stoppedAtCheckPoint = true;
         },
         false);
-    ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
+    ASSERT_TRUE(SpinEventsUntil([&] { return started.load(); }));
 
     // What the wait window does on "Yes".
     worker->RequestPause();
@@ -214,7 +214,7 @@ TEST(ThreadExTest, CancelledJobReturnsAtItsCheckPointAndCleanUpRunsOnce) {
     worker->MarkTerminated();
     worker->Resume();
 
-    ASSERT_TRUE(WaitUntil([&] { return worker.isNull(); }));
+    ASSERT_TRUE(SpinEventsUntil([&] { return worker.isNull(); }));
     EXPECT_TRUE(stoppedAtCheckPoint);
     EXPECT_EQ(cleanUps, 1);
 }
@@ -238,15 +238,15 @@ TEST_P(CheckPointTest, PausedJobWaitsAtCheckPoint) {
     worker->RequestPause();
     EXPECT_TRUE(worker->PauseRequested());
     worker->start();
-    ASSERT_TRUE(WaitUntil([&] { return reached.load(); }));
-    test::ProcessPending();
+    ASSERT_TRUE(SpinEventsUntil([&] { return reached.load(); }));
+    test::FlushPostedEvents();
     EXPECT_FALSE(passed); // held at the check point while the pause is on
 
     if (GetParam().terminate)
         worker->MarkTerminated();
     else
         worker->Resume();
-    ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+    ASSERT_TRUE(SpinEventsUntil([&] { return guard.isNull(); }));
     EXPECT_TRUE(passed);
     EXPECT_EQ(result.load(), GetParam().expectedCheckPoint);
 }
@@ -264,7 +264,7 @@ TEST(ThreadExTest, WorkerTerminatedBeforeStartDoesNotRunItsJob) {
     QPointer<TThreadEx> guard(worker);
     worker->MarkTerminated();
     worker->start();
-    ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+    ASSERT_TRUE(SpinEventsUntil([&] { return guard.isNull(); }));
     EXPECT_FALSE(ran);
     EXPECT_EQ(cleanUps, 0);
 }
@@ -286,7 +286,7 @@ TEST(ThreadMgrTest, WorkerListedFromCreationUntilFreed) {
     QPointer<TThreadEx> guard(worker);
     EXPECT_TRUE(TThreadMgr::instance().Contains(worker));
     worker->start();
-    ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); }));
+    ASSERT_TRUE(SpinEventsUntil([&] { return guard.isNull(); }));
     EXPECT_FALSE(TThreadMgr::instance().Contains(worker));
 }
 
@@ -305,7 +305,7 @@ TEST(ThreadMgrTest, StopAllEndsEveryListedWorker) {
             pausedReturned = true;
         },
         false);
-    ASSERT_TRUE(WaitUntil([&] { return pausedStarted.load(); }));
+    ASSERT_TRUE(SpinEventsUntil([&] { return pausedStarted.load(); }));
     paused->RequestPause();
 
     // Ignores check points and returns only once its clean-up has run: StopAll waits for it.
@@ -318,7 +318,7 @@ TEST(ThreadMgrTest, StopAllEndsEveryListedWorker) {
             stubbornReturned = true;
         },
         false);
-    ASSERT_TRUE(WaitUntil([&] { return stubbornStarted.load(); }));
+    ASSERT_TRUE(SpinEventsUntil([&] { return stubbornStarted.load(); }));
 
     // A worker of another module with an event loop of its own.
     QThread plain;
@@ -335,7 +335,7 @@ TEST(ThreadMgrTest, StopAllEndsEveryListedWorker) {
     EXPECT_TRUE(paused->IsTerminated());
     mgr.ReMoveThread(&plain);
 
-    ASSERT_TRUE(WaitUntil([&] { return paused.isNull() && stubborn.isNull(); }));
+    ASSERT_TRUE(SpinEventsUntil([&] { return paused.isNull() && stubborn.isNull(); }));
     EXPECT_EQ(pausedCleanUps, 1);
 }
 

@@ -1,0 +1,334 @@
+#include "framework/WaitWindow.h"
+
+#include "framework/Messages.h"
+#include "framework/Threads.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+namespace telvaran {
+
+namespace {
+
+const QString kCancelQuestion = QStringLiteral("İşlemi sonlandırmak istediğinize emin misiniz ?");
+
+constexpr int kClientWidth = 641;
+constexpr int kClientHeight = 113;
+constexpr int kPaintBoxSize = 105;
+constexpr int kCubeCentre = 52;
+constexpr int kBottomGap = 50;
+
+// The open window and the texts a worker hands to it; the setters run on any thread.
+QMutex gWaitLock;
+TFormWait* gWindow = nullptr;
+QString gPendingHeader;
+QString gPendingInformation;
+
+double gAngle = 0; // main thread
+
+struct TPoint3 {
+    double x, y, z;
+};
+
+TPoint3 RotateX(TPoint3 p, double a) {
+    return {p.x, p.y * std::cos(a) - p.z * std::sin(a), p.y * std::sin(a) + p.z * std::cos(a)};
+}
+TPoint3 RotateY(TPoint3 p, double a) {
+    return {p.x * std::cos(a) + p.z * std::sin(a), p.y, -p.x * std::sin(a) + p.z * std::cos(a)};
+}
+TPoint3 RotateZ(TPoint3 p, double a) {
+    return {p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a), p.z};
+}
+
+// Posts a call to the open window; nothing when none is open. Holding the lock keeps the window
+// from being destroyed before the call is queued; a queued call dies with its window.
+template <class F> void PostToWindow(F&& Apply) {
+    // Caller holds gWaitLock.
+    TFormWait* window = gWindow;
+    QMetaObject::invokeMethod(
+        window, [window, Apply] { Apply(window); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+// The 105 x 105 box the cube is drawn on.
+class TWaitPaintBox : public QWidget {
+public:
+    TWaitPaintBox(TFormWait* Form) : QWidget(Form), fForm(Form) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { fForm->PaintCube(this); }
+
+private:
+    TFormWait* fForm;
+};
+
+TWaitProgressView WaitProgressView(int Max, int Pos) {
+    TWaitProgressView view;
+    if (Max < 0 || Pos < 0)
+        return view;
+    view.Marquee = false;
+    // Qt shows 0..0 as a marquee; an empty bar needs a range.
+    view.Maximum = Max > 0 ? Max : 1;
+    view.Value = Pos < view.Maximum ? Pos : view.Maximum;
+    if (Max > 0 && Pos <= Max)
+        view.Text = QLatin1Char('%') + QString::number(static_cast<qint64>(Pos) * 100 / Max);
+    return view;
+}
+
+TWaitCubeLines WaitCubeLines(double AngleDegrees) {
+    static constexpr TPoint3 kCorners[8] = {{-30, 30, -30}, {30, 30, -30}, {-30, -30, -30}, {30, -30, -30},
+                                            {-30, 30, 30},  {30, 30, 30},  {-30, -30, 30},  {30, -30, 30}};
+    static constexpr int kEdges[12][2] = {{1, 2}, {2, 4}, {4, 3}, {3, 1}, {1, 5}, {2, 6},
+                                          {3, 7}, {4, 8}, {5, 6}, {6, 8}, {8, 7}, {7, 5}};
+    const double a = AngleDegrees * M_PI / 180;
+    QPoint points[8];
+    for (int i = 0; i < 8; ++i) {
+        TPoint3 p = RotateZ(RotateY(RotateX(kCorners[i], 0.17453292), 0.5235988), 0);
+        p = RotateZ(RotateY(RotateX(p, a), a), a);
+        points[i] = QPoint(static_cast<int>(std::nearbyint(p.x)) + kCubeCentre,
+                           kCubeCentre - static_cast<int>(std::nearbyint(p.y)));
+    }
+    TWaitCubeLines lines;
+    for (int i = 0; i < 12; ++i)
+        lines[i] = QLine(points[kEdges[i][0] - 1], points[kEdges[i][1] - 1]);
+    return lines;
+}
+
+double NextWaitAngle(double AngleDegrees) {
+    AngleDegrees += 3.6;
+    if (AngleDegrees >= 360)
+        AngleDegrees -= 360;
+    return AngleDegrees;
+}
+
+QPoint WaitWindowPosition(const QRect& Available, const QSize& FrameSize, bool AtBottom) {
+    const int x = Available.x() + (Available.width() - FrameSize.width()) / 2;
+    const int y = AtBottom ? Available.y() + Available.height() - kBottomGap - FrameSize.height()
+                           : Available.y() + (Available.height() - FrameSize.height()) / 2;
+    return {x, y};
+}
+
+TFormWait::TFormWait(QWidget* Owner) : TDialogRoot(Owner) {
+    setObjectName(QStringLiteral("FormWait"));
+    SetUseIniFile(false); // always placed by ShowWait
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    PaintBox = new TWaitPaintBox(this);
+    PaintBox->setGeometry(4, 4, kPaintBoxSize, kPaintBoxSize);
+
+    const int left = 4 + kPaintBoxSize + 8;
+    const int width = kClientWidth - left - 8;
+    cxLabelHeader = new QLabel(this);
+    QFont headerFont(QStringLiteral("Tahoma"));
+    headerFont.setPixelSize(16);
+    headerFont.setBold(true);
+    cxLabelHeader->setFont(headerFont);
+    QPalette palette = cxLabelHeader->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 128)); // navy
+    cxLabelHeader->setPalette(palette);
+    cxLabelHeader->setGeometry(left, 10, width, 24);
+
+    cxLabelInformation = new QLabel(this);
+    cxLabelInformation->setGeometry(left, 42, width, 20);
+
+    cxProgressBarWait = new QProgressBar(this);
+    cxProgressBarWait->setGeometry(left, 76, width, 22);
+    UpdateProgress();
+
+    Timer = new QTimer(this);
+    Timer->setInterval(16);
+    connect(Timer, &QTimer::timeout, this, &TFormWait::Tick);
+}
+
+TFormWait::~TFormWait() {
+    QMutexLocker lock(&gWaitLock);
+    if (gWindow == this)
+        gWindow = nullptr;
+}
+
+double TFormWait::Angle() {
+    return gAngle;
+}
+
+void TFormWait::ApplyPendingHeader() {
+    QString text;
+    {
+        QMutexLocker lock(&gWaitLock);
+        text = gPendingHeader;
+    }
+    if (cxLabelHeader->text() != text)
+        cxLabelHeader->setText(text);
+}
+
+void TFormWait::ApplyPendingInformation() {
+    QString text;
+    {
+        QMutexLocker lock(&gWaitLock);
+        text = gPendingInformation;
+    }
+    if (cxLabelInformation->text() != text)
+        cxLabelInformation->setText(text);
+}
+
+void TFormWait::ApplyMax(int Value) {
+    if (Value == fMax)
+        return;
+    fMax = Value;
+    UpdateProgress();
+}
+
+void TFormWait::ApplyPosition(int Value) {
+    if (Value == fPos)
+        return;
+    fPos = Value;
+    UpdateProgress();
+}
+
+void TFormWait::UpdateProgress() {
+    const TWaitProgressView view = WaitProgressView(fMax, fPos);
+    cxProgressBarWait->setRange(0, view.Marquee ? 0 : view.Maximum);
+    cxProgressBarWait->setValue(view.Value);
+    // No "%p"-style placeholders in our texts, so the format shows as it is.
+    cxProgressBarWait->setFormat(view.Text);
+    cxProgressBarWait->setTextVisible(!view.Text.isEmpty());
+}
+
+void TFormWait::PaintCube(QWidget* Box) {
+    if (FirstTime) {
+        FirstTime = false;
+        Timer->start();
+    }
+    const TWaitCubeLines lines = WaitCubeLines(gAngle);
+    QPainter painter(Box);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+}
+
+void TFormWait::Tick() {
+    gAngle = NextWaitAngle(gAngle);
+    PaintBox->update();
+}
+
+void TFormWait::reject() {
+    close();
+}
+
+void TFormWait::closeEvent(QCloseEvent* Event) {
+    if (fHiding || CloseIt) {
+        Event->accept();
+        return;
+    }
+    QPointer<TThreadEx> worker = LastThread();
+    // Without a running worker the window waits for its command to close it.
+    if (fAsking || !worker || !worker->isRunning() || worker->IsTerminated()) {
+        Event->ignore();
+        return;
+    }
+    worker->RequestPause();
+    fAsking = true;
+    const TTaskButton answer = AskConfirmation(kCancelQuestion, QString(), TTaskButton::tbNo);
+    fAsking = false;
+    if (worker) {
+        if (answer == TTaskButton::tbYes) {
+            worker->CleanUp();
+            worker->MarkTerminated();
+        }
+        worker->Resume();
+    }
+    CloseIt = answer == TTaskButton::tbYes;
+    if (CloseIt || fHiding)
+        Event->accept();
+    else
+        Event->ignore();
+}
+
+TFormWait* FormWait() {
+    QMutexLocker lock(&gWaitLock);
+    return gWindow;
+}
+
+void ShowWait(const QString& Header, const QString& Information, bool AtBottom) {
+    {
+        QMutexLocker lock(&gWaitLock);
+        if (gWindow)
+            return;
+    }
+    auto* window = new TFormWait;
+    window->cxLabelHeader->setText(Header);
+    window->cxLabelInformation->setText(Information);
+    {
+        QMutexLocker lock(&gWaitLock);
+        gWindow = window;
+        gPendingHeader = Header;
+        gPendingInformation = Information;
+    }
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    if (available.isValid())
+        window->move(WaitWindowPosition(available, window->frameGeometry().size(), AtBottom));
+    window->show();
+    // The frame is known only once shown; place it again when it changed the size.
+    if (available.isValid()) {
+        const QPoint place = WaitWindowPosition(available, window->frameGeometry().size(), AtBottom);
+        if (window->frameGeometry().topLeft() != place)
+            window->move(place);
+    }
+    window->raise();
+    window->activateWindow();
+}
+
+void SetWaitHeader(const QString& Text) {
+    QMutexLocker lock(&gWaitLock);
+    if (!gWindow)
+        return;
+    gPendingHeader = Text;
+    PostToWindow([](TFormWait* w) { w->ApplyPendingHeader(); });
+}
+
+void SetWaitInformation(const QString& Text) {
+    QMutexLocker lock(&gWaitLock);
+    if (!gWindow)
+        return;
+    gPendingInformation = Text;
+    PostToWindow([](TFormWait* w) { w->ApplyPendingInformation(); });
+}
+
+void SetWaitMax(int Value) {
+    QMutexLocker lock(&gWaitLock);
+    if (gWindow)
+        PostToWindow([Value](TFormWait* w) { w->ApplyMax(Value); });
+}
+
+void SetWaitPosition(int Value) {
+    QMutexLocker lock(&gWaitLock);
+    if (gWindow)
+        PostToWindow([Value](TFormWait* w) { w->ApplyPosition(Value); });
+}
+
+void HideWait() {
+    ClearLastThread();
+    TFormWait* window = nullptr;
+    {
+        QMutexLocker lock(&gWaitLock);
+        window = gWindow;
+        gWindow = nullptr;
+    }
+    if (!window)
+        return;
+    window->fHiding = true;
+    window->close(); // freed on close, as every window of the family
+}
+
+} // namespace telvaran
