@@ -104,6 +104,8 @@ private:
 };
 
 // The worker most recently started by RunThread; null once that worker is freed or HideWait ran.
+// The wait window's cancel acts on it. A job that installs its clean-up uses TThreadEx::Current()
+// instead: a nested RunThread may have started a newer worker meanwhile.
 TThreadEx* LastThread();
 void ClearLastThread();
 
