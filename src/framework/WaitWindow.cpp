@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
+#include <numbers>
 
 namespace telvaran {
 
@@ -90,7 +91,7 @@ TWaitCubeLines WaitCubeLines(double AngleDegrees) {
                                             {-30, 30, 30},  {30, 30, 30},  {-30, -30, 30},  {30, -30, 30}};
     static constexpr int kEdges[12][2] = {{1, 2}, {2, 4}, {4, 3}, {3, 1}, {1, 5}, {2, 6},
                                           {3, 7}, {4, 8}, {5, 6}, {6, 8}, {8, 7}, {7, 5}};
-    const double a = AngleDegrees * M_PI / 180;
+    const double a = AngleDegrees * std::numbers::pi / 180;
     QPoint points[8];
     for (int i = 0; i < 8; ++i) {
         TPoint3 p = RotateZ(RotateY(RotateX(kCorners[i], 0.17453292), 0.5235988), 0);
