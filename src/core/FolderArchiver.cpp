@@ -188,8 +188,12 @@ private:
         if (index < 0)
             return fail(libzipError(name));
         struct stat st {};
-        if (::stat(folder.c_str(), &st) == 0)
+        if (::stat(folder.c_str(), &st) == 0) {
             zip_file_set_mtime(fZa, zip_uint64_t(index), st.st_mtime, 0);
+            // libzip gives folders rwxrwxrwx; keep the folder's own mode (and the DOS folder bit).
+            const zip_uint32_t mode = S_IFDIR | (st.st_mode & 07777);
+            zip_file_set_external_attributes(fZa, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, mode << 16 | 0x10);
+        }
         return true;
     }
 
