@@ -47,4 +47,9 @@ inline QString SkinsInForms() {
     return QStringLiteral("Pencereler Tarz Kullansın");
 }
 
+// The wait window's question when the user closes it during a job.
+inline QString CancelJobQuestion() {
+    return QStringLiteral("İşlemi sonlandırmak istediğinize emin misiniz ?");
+}
+
 } // namespace telvaran::texts

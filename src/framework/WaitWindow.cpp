@@ -1,5 +1,7 @@
 #include "framework/WaitWindow.h"
 
+#include "framework/FrameworkTexts.h"
+
 #include "framework/Messages.h"
 #include "framework/Threads.h"
 
@@ -20,7 +22,6 @@ namespace telvaran {
 
 namespace {
 
-const QString kCancelQuestion = QStringLiteral("İşlemi sonlandırmak istediğinize emin misiniz ?");
 
 constexpr int kClientWidth = 641;
 constexpr int kClientHeight = 113;
@@ -239,7 +240,7 @@ void TFormWait::closeEvent(QCloseEvent* Event) {
     }
     worker->RequestPause();
     fAsking = true;
-    const TTaskButton answer = AskConfirmation(kCancelQuestion, QString(), TTaskButton::tbNo);
+    const TTaskButton answer = AskConfirmation(texts::CancelJobQuestion(), QString(), TTaskButton::tbNo);
     fAsking = false;
     if (worker) {
         if (answer == TTaskButton::tbYes) {

@@ -19,7 +19,7 @@ using telvaran::test::TempDir;
 namespace {
 
 QString binary(const char* name) {
-    return QString::fromLocal8Bit(qgetenv("TELVARAN_TEST_BIN")) + u'/' + QLatin1String(name);
+    return QString::fromStdString(telvaran::test::builtProgram(name).string());
 }
 
 class TelvaranProcessTest : public ::testing::Test {

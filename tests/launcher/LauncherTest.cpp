@@ -31,10 +31,7 @@ esac
 echo "${1:-none}" >> "$dir/ended"
 )";
 
-fs::path builtLauncher() {
-    const char* bin = std::getenv("TELVARAN_TEST_BIN");
-    return (bin && *bin ? fs::path(bin) : fs::read_symlink("/proc/self/exe").parent_path()) / "Ravelkin";
-}
+fs::path builtLauncher() { return telvaran::test::builtProgram("Ravelkin"); }
 
 class LauncherProcessTest : public ::testing::Test {
 protected:

@@ -34,6 +34,13 @@ std::filesystem::path TempDir::write(const std::string& name, const std::string&
 
 std::string TempDir::read(const std::string& name) const { return readFileBytes(fPath / name); }
 
+std::filesystem::path builtProgram(const char* name) {
+    const char* bin = std::getenv("TELVARAN_TEST_BIN");
+    const std::filesystem::path folder =
+        bin && *bin ? std::filesystem::path(bin) : std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    return folder / name;
+}
+
 std::string readFileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream buffer;

@@ -38,6 +38,10 @@ private:
     bool fHadOld = false;
 };
 
+// One of the built programs (Telvaran, Ravelkin): in $TELVARAN_TEST_BIN when set, else beside the
+// running test executable, where the build puts every program.
+std::filesystem::path builtProgram(const char* name);
+
 // Reads a whole file as bytes; empty when it cannot be read.
 std::string readFileBytes(const std::filesystem::path& file);
 
