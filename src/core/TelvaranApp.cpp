@@ -85,6 +85,8 @@ void watchTermination(TFormTelvaran& form) {
 
 int RunTelvaran(int argc, char** argv) {
     // The session lock stands in for the named mutex: a second copy ends at once, showing nothing.
+    // The launcher may have been started with pipes that are gone by the time we write to them.
+    std::signal(SIGPIPE, SIG_IGN);
     SessionLock instanceLock("Zent_News");
     if (!instanceLock.tryAcquire())
         return 0;

@@ -1,80 +1,21 @@
 // The tray program as a real process: start-up on a prepared program folder, the single
 // instance, and the end on SIGTERM.
-#include "support/Ports.h"
-#include "support/TempDir.h"
-
-#include <gtest/gtest.h>
+#include "ProgramFixture.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStringList>
 
-#include <chrono>
 #include <csignal>
-#include <thread>
-
-using telvaran::test::TempDir;
 
 namespace {
 
-QString binary(const char* name) {
-    return QString::fromStdString(telvaran::test::builtProgram(name).string());
-}
-
-class TelvaranProcessTest : public ::testing::Test {
+class TelvaranProcessTest : public telvaran::test::ProgramFixture {
 protected:
-    void SetUp() override {
-        for (const char* folder : {"app", "run", "config", "registry", "c/Zent"})
-            std::filesystem::create_directories(fDir / folder);
-        std::filesystem::permissions(fDir / "run", std::filesystem::perms::owner_all);
-        fDir.write("app/Telvaran.Drives", "[Drives]\nC=" + (fDir / "c").string() + "\nZ=/\n");
-        fDir.write("app/Telvaran.Conf", "[Network]\nExitBind=127.0.0.1\nExitBroadcast=127.0.0.1\nExitPort=" +
-                                            std::to_string(telvaran::test::freeUdpPort()) + "\n");
-        fDir.write("app/Telvaran.001", "[Settings]\r\nStartWithOS=0\r\nMinutes=180\r\nSourceDriveZent=C:\\\r\n"
-                                       "SourceDriveZentBri=C:\\\r\nDestinationDrive=C:\\\r\n");
-        fEnvironment = QProcessEnvironment::systemEnvironment();
-        fEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        fEnvironment.insert(QStringLiteral("TELVARAN_APPDIR"), path("app"));
-        fEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
-        fEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
-        fEnvironment.insert(QStringLiteral("TELVARAN_REGISTRY_DIR"), path("registry"));
-        fEnvironment.insert(QStringLiteral("TELVARAN_NOTIFY_LOG"), path("notify.log"));
-        fEnvironment.insert(QStringLiteral("TELVARAN_DIALOGS"), QStringLiteral("default"));
-        fEnvironment.insert(QStringLiteral("Zent"), QStringLiteral("001"));
-        fEnvironment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    }
-
-    QString path(const char* name) const { return QString::fromStdString((fDir / name).string()); }
-
     void start(QProcess& process, const QStringList& arguments = {}) const {
-        process.setProcessEnvironment(fEnvironment);
-        process.setProgram(binary("Telvaran"));
-        process.setArguments(arguments);
-        process.start();
-        ASSERT_TRUE(process.waitForStarted());
+        ProgramFixture::start(process, built("Telvaran"), arguments);
     }
-
-    QStringList notifyLines() const {
-        QFile file(path("notify.log"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-
-    // Waits (up to a generous limit) until the notify log holds a line containing `text`.
     bool waitForNotice(const QString& text) const {
-        for (int i = 0; i < 300; ++i) {
-            for (const QString& line : notifyLines())
-                if (line.contains(text))
-                    return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return waitFor([&] { return noticed(text); });
     }
-
-    TempDir fDir;
-    QProcessEnvironment fEnvironment;
 };
 
 TEST_F(TelvaranProcessTest, ResidentGreetsKeepsASecondCopyOutAndEndsOnSigterm) {

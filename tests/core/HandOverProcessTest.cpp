@@ -1,0 +1,101 @@
+// The whole road of a request with real processes: the launcher next to the tray program in the
+// sibling programs' folder, handing over the command file or starting the runner.
+#include "ProgramFixture.h"
+#include "platform/Registry.h"
+#include "platform/SessionLock.h"
+
+#include <QUdpSocket>
+
+#include <csignal>
+
+using namespace telvaran;
+using telvaran::test::EnvGuard;
+
+namespace {
+
+class HandOverProcessTest : public telvaran::test::ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        for (const char* name : {"Telvaran", "Ravelkin"})
+            std::filesystem::copy_file(telvaran::test::builtProgram(name), fDir / "c/Zent" / name);
+        fDir.write("c/Zent/Ravelkin.001", "[IESurumu]\r\nHedefDosya=C:\\Zent\\IE.txt\r\n");
+        EnvGuard registry("TELVARAN_REGISTRY_DIR", (fDir / "registry").c_str());
+        Registry(RegistryRoot::LocalMachine)
+            .writeString("\\SoftWare\\MicroSoft\\Internet Explorer", "svcVersion", "11.0.9600.19596");
+    }
+
+    // Runs the launcher to its end; true when it ended normally with status 0.
+    bool launch(const QStringList& arguments = {}) {
+        QProcess launcher;
+        start(launcher, path("c/Zent/Ravelkin"), arguments);
+        return launcher.waitForFinished(60000) && launcher.exitStatus() == QProcess::NormalExit &&
+               launcher.exitCode() == 0;
+    }
+    void startResident(QProcess& resident) {
+        start(resident, path("c/Zent/Telvaran"));
+        ASSERT_TRUE(waitFor([&] { return noticed(QStringLiteral("uygulaması çalışıyor.")); }));
+    }
+    bool trayRunning() const {
+        EnvGuard runtime("XDG_RUNTIME_DIR", (fDir / "run").c_str());
+        return MutexExists("Zent_News");
+    }
+    bool versionWritten() const { return std::filesystem::exists(fDir / "c/Zent/IE.txt"); }
+    void sendDatagram(const QByteArray& bytes) const {
+        QUdpSocket socket;
+        socket.writeDatagram(bytes, QHostAddress::LocalHost, static_cast<quint16>(fExitPort));
+    }
+};
+
+TEST_F(HandOverProcessTest, WithoutATrayProgramTheLauncherStartsARunnerThatEndsOnItsOwn) {
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(waitFor([&] { return versionWritten(); }));
+    EXPECT_EQ(fDir.read("c/Zent/IE.txt"), "11.0.9600.19596\r\n");
+    EXPECT_TRUE(waitFor([&] { return !trayRunning(); })) << "the runner ends";
+    const auto terminal = [&] {
+        EnvGuard registry("TELVARAN_REGISTRY_DIR", (fDir / "registry").c_str());
+        return Registry(RegistryRoot::CurrentUser).readString("\\SoftWare\\Telvaran", "TerminalNo");
+    }();
+    EXPECT_EQ(terminal, "001");
+}
+
+TEST_F(HandOverProcessTest, AResidentCopyRunsHandOversLaterOrWhileTheLauncherWaits) {
+    QProcess resident;
+    startResident(resident);
+
+    ASSERT_TRUE(launch());
+    EXPECT_FALSE(versionWritten()) << "flag 0: the launcher returns before the run";
+    ASSERT_TRUE(waitFor([&] { return versionWritten(); }));
+
+    std::filesystem::remove(fDir / "c/Zent/IE.txt");
+    ASSERT_TRUE(launch({QStringLiteral("-B")}));
+    EXPECT_TRUE(versionWritten()) << "-B: the launcher returns after the last command";
+    EXPECT_EQ(resident.state(), QProcess::Running);
+
+    ASSERT_TRUE(launch({QStringLiteral("-Kill")}));
+    ASSERT_TRUE(resident.waitForFinished(30000));
+    EXPECT_EQ(resident.exitCode(), 0);
+    EXPECT_FALSE(noticed(QStringLiteral("\tdialog\t"))) << "closed without the question";
+}
+
+TEST_F(HandOverProcessTest, OnlyTheExactExitDatagramClosesTheTrayProgram) {
+    QProcess resident;
+    startResident(resident);
+    sendDatagram(QByteArray("e\0x\0i\0t\0", 8));
+    sendDatagram(QByteArray("Exit"));
+    EXPECT_FALSE(resident.waitForFinished(1500)) << "ignored";
+    sendDatagram(QByteArray("E\0x\0i\0t\0", 8));
+    ASSERT_TRUE(resident.waitForFinished(30000));
+    EXPECT_EQ(resident.exitCode(), 0);
+    EXPECT_FALSE(noticed(QStringLiteral("\tdialog\t")));
+}
+
+TEST_F(HandOverProcessTest, KillWithNothingRunningStartsNothing) {
+    ASSERT_TRUE(launch({QStringLiteral("-Kill")}));
+    EXPECT_FALSE(trayRunning());
+    ASSERT_TRUE(launch({QStringLiteral("-B"), QStringLiteral("extra")}));
+    EXPECT_FALSE(trayRunning());
+    EXPECT_FALSE(versionWritten());
+}
+
+} // namespace
