@@ -23,6 +23,9 @@ namespace {
 // little-endian signed 32-bit count of seconds since 1970, UTC.
 constexpr zip_uint16_t kExtendedTimestamp = 0x5455;
 constexpr zip_uint16_t kBothHeaders = ZIP_FL_LOCAL | ZIP_FL_CENTRAL;
+// zlib's usual default. libzip's own default (flags 0) is level 9 here: about twice the time for
+// well under 1 % smaller archives.
+constexpr zip_uint32_t kDeflateLevel = 6;
 
 // What the archive holds for a name: its time and whether that time is exact.
 struct ArchivedTime {
@@ -226,8 +229,8 @@ private:
             return fail(libzipError(name));
         }
         const bool stored = StoredExtension(QString::fromStdString(name));
-        if (zip_set_file_compression(fZa, zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) !=
-            0)
+        if (zip_set_file_compression(fZa, zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                     kDeflateLevel) != 0)
             return fail(libzipError(name));
         setEntryTime(fZa, zip_uint64_t(index), st.st_mtime);
         ++(existing >= 0 ? fResult.replaced : fResult.added);

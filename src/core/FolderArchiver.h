@@ -19,8 +19,8 @@ namespace telvaran {
 //   entry carries an extended-timestamp field with its exact UTC time, which is what is compared;
 //   entries written by other tools without it are compared on the DOS time, which counts in local
 //   time and 2-second steps, so the disk time is rounded down to even seconds first.
-// - Files with an already-packed type (StoredExtension) are stored, all others deflated at the
-//   default level.
+// - Files with an already-packed type (StoredExtension) are stored, all others deflated at
+//   level 6.
 // - The archive is written to a temporary file beside it and renamed over it at the end, so a
 //   failure or a cancel leaves the previous archive as it was.
 // - Files that cannot be read are skipped and listed, rather than failing the whole archive.
