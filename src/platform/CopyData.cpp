@@ -182,8 +182,30 @@ bool sendAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Reads exactly `size` bytes; shorter when the peer closes first.
-std::string receiveUpTo(int fd, std::size_t size) {
+} // namespace
+
+int SendCopyData(std::uint32_t code, const std::string& bytes, bool& windowFound) {
+    windowFound = false;
+    const int fd = connectToWindow();
+    if (fd < 0)
+        return 0;
+    windowFound = true;
+    int result = 0;
+    if (sendAll(fd, CopyData::encodeMessage(code, bytes)))
+        result = CopyData::decodeResult(CopyData::receiveUpTo(fd, CopyData::ResultSize)).value_or(0);
+    ::close(fd);
+    return result;
+}
+
+bool CopyDataWindowExists() {
+    const int fd = connectToWindow();
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+std::string CopyData::receiveUpTo(int fd, std::size_t size) {
     std::string bytes(size, '\0');
     std::size_t have = 0;
     while (have < size) {
@@ -196,29 +218,6 @@ std::string receiveUpTo(int fd, std::size_t size) {
     }
     bytes.resize(have);
     return bytes;
-}
-
-} // namespace
-
-int SendCopyData(std::uint32_t code, const std::string& bytes, bool& windowFound) {
-    windowFound = false;
-    const int fd = connectToWindow();
-    if (fd < 0)
-        return 0;
-    windowFound = true;
-    int result = 0;
-    if (sendAll(fd, CopyData::encodeMessage(code, bytes)))
-        result = CopyData::decodeResult(receiveUpTo(fd, CopyData::ResultSize)).value_or(0);
-    ::close(fd);
-    return result;
-}
-
-bool CopyDataWindowExists() {
-    const int fd = connectToWindow();
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
 }
 
 } // namespace telvaran

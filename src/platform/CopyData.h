@@ -65,6 +65,9 @@ std::optional<Header> decodeHeader(std::string_view bytes);
 // Header and record of one message as sent.
 std::string encodeMessage(std::uint32_t code, std::string_view data);
 
+// Reads `size` bytes from a socket; fewer when the peer closes first.
+std::string receiveUpTo(int fd, std::size_t size);
+
 std::string encodeResult(std::int32_t result);
 std::optional<std::int32_t> decodeResult(std::string_view bytes);
 

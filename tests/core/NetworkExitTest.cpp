@@ -46,18 +46,6 @@ TEST(NetworkExitDatagram, OnlyTheExactWordIsAccepted) {
 
 class NetworkExitListenerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QCoreApplication::instance()) {
-            // A widget application, so window tests running later in this executable find what they need.
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "core_tests";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv); // lives for the whole test run
-        }
-    }
-
     void SetUp() override {
         QObject::connect(&fListener, &NetworkExitListener::exitRequested, &fListener, [this] { ++fExits; });
     }

@@ -63,17 +63,6 @@ struct Sent {
 
 class ProcessMessagesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QCoreApplication::instance()) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "core_tests";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv); // lives for the whole test run
-        }
-    }
-
     void SetUp() override { ASSERT_TRUE(fServer.listen()) << fServer.errorString().toStdString(); }
 
     // Starts a send on a thread; `finished` turns true when its answer is in.

@@ -10,23 +10,6 @@
 
 namespace telvaran::test {
 
-namespace {
-
-std::string readExactly(int fd, std::size_t size) {
-    std::string bytes(size, '\0');
-    std::size_t have = 0;
-    while (have < size) {
-        const ssize_t got = ::recv(fd, bytes.data() + have, size - have, 0);
-        if (got <= 0)
-            break;
-        have += static_cast<std::size_t>(got);
-    }
-    bytes.resize(have);
-    return bytes;
-}
-
-} // namespace
-
 FakeTray::FakeTray(Options options) : fOptions(options) {
     if (fOptions.holdLock && !fLock.tryAcquire())
         return;
@@ -68,9 +51,9 @@ void FakeTray::serve() {
         const int client = ::accept(fListenFd, nullptr, nullptr);
         if (client < 0)
             continue;
-        const auto header = CopyData::decodeHeader(readExactly(client, CopyData::HeaderSize));
+        const auto header = CopyData::decodeHeader(CopyData::receiveUpTo(client, CopyData::HeaderSize));
         if (header) { // a bare connect (window probe) sends nothing
-            ReceivedMessage message{header->code, readExactly(client, header->cbData)};
+            ReceivedMessage message{header->code, CopyData::receiveUpTo(client, header->cbData)};
             {
                 std::lock_guard lock(fMutex);
                 fMessages.push_back(std::move(message));
