@@ -63,10 +63,14 @@ protected:
         Overrides::setSiblingFolder({});
     }
 
-    std::unique_ptr<TFormTelvaran> form(const QStringList& arguments = {}) {
+    static IdentityContext programContext() {
         IdentityContext context;
         context.programFile = QStringLiteral("C:\\Zent\\Telvaran");
-        fModule = std::make_unique<TDataModuleCommonTelvaran>(context);
+        return context;
+    }
+
+    std::unique_ptr<TFormTelvaran> form(const QStringList& arguments = {}) {
+        fModule = std::make_unique<TDataModuleCommonTelvaran>(programContext());
         return std::make_unique<TFormTelvaran>(*fModule, StartArguments(arguments));
     }
 
@@ -270,9 +274,7 @@ TEST_F(FormTelvaranMessagesTest, RunWithoutWaitingIsScheduledWithWaitingRunsInsi
 // The options dialog over the same folder: drives C: (Zent, ZentBri) and D: (Zent).
 TEST_F(FormTelvaranTest, OptionsDialogDrivesAndSaving) {
     fDir.write("C/Zent/Telvaran.001", "[Settings]\r\nSourceDriveZent=D:\\Data\\Zent\r\nMinutes=45\r\n");
-    IdentityContext context;
-    context.programFile = QStringLiteral("C:\\Zent\\Telvaran");
-    Identity identity(context);
+    Identity identity(programContext());
     TDialogTelvaranOptions dialog(identity, false);
     EXPECT_EQ(dialog.cxComboBoxSrcDriveZent->count(), 2);
     EXPECT_EQ(dialog.cxComboBoxSrcDriveZent->currentText(), QStringLiteral("D:\\"));
@@ -290,9 +292,7 @@ TEST_F(FormTelvaranTest, OptionsDialogDrivesAndSaving) {
 }
 
 TEST_F(FormTelvaranTest, FirstRunOptionsCannotBeCancelled) {
-    IdentityContext context;
-    context.programFile = QStringLiteral("C:\\Zent\\Telvaran");
-    Identity identity(context);
+    Identity identity(programContext());
     TDialogTelvaranOptions dialog(identity, true);
     dialog.show();
     EXPECT_FALSE(dialog.ButtonCancel->isVisible());
@@ -307,9 +307,7 @@ TEST_F(FormTelvaranTest, FirstRunOptionsCannotBeCancelled) {
 
 TEST_F(FormTelvaranTest, OfficeNameIsCasedWhileTyping) {
     fDir.write("C/Zent/Lisans.Set", "1\r\n");
-    IdentityContext context;
-    context.programFile = QStringLiteral("C:\\Zent\\Telvaran");
-    Identity identity(context);
+    Identity identity(programContext());
     TDialogTelvaranOptions dialog(identity, false);
     dialog.show();
     ASSERT_TRUE(dialog.cxTextEditDescription->isVisible());
