@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -351,6 +352,56 @@ TEST_F(BackupsTest, WhileRunningTheWaitWindowShowsProgressAndASecondStartIsRefus
     EXPECT_GT(seen.positions.last(), 0);
     EXPECT_EQ(FormWait(), nullptr);
     EXPECT_EQ(archiveContents(monthArchive()).size(), 8u);
+}
+
+} // namespace
+
+namespace {
+
+// Closing the wait window and confirming stops the worker: last run's archive stays as it was and
+// no completion is shown.
+TEST_F(BackupsTest, CancellingFromTheWaitWindowKeepsTheLastArchive) {
+    put("C/Zent/a.txt", "a");
+    ASSERT_TRUE(CmdZIPZent(*fModule));
+    const std::string before = readFileBytes(monthArchive());
+
+    std::mt19937 random(11);
+    std::string noise(4 << 20, '\0');
+    for (int i = 0; i < 6; ++i) {
+        for (char& c : noise)
+            c = char(random());
+        put("C/Zent/Veri/dosya" + std::to_string(i) + ".txt", noise, T0 + 10);
+    }
+    bool closed = false;
+    // Closed once the archive is being written, so the job is stopped in the middle.
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            TFormWait* wait = FormWait();
+            if (!wait)
+                return;
+            QObject::connect(wait->cxProgressBarWait, &QProgressBar::valueChanged, wait,
+                             [&closed, wait](int value) {
+                                 if (value > 0 && wait->cxProgressBarWait->maximum() == 100 && !closed)
+                                     QTimer::singleShot(0, wait, [&closed, wait] { closed = wait->close(); });
+                             });
+        },
+        Qt::QueuedConnection);
+    EXPECT_FALSE(CmdZIPZent(*fModule));
+    ASSERT_TRUE(closed) << "the cancel question was answered Yes";
+    EXPECT_EQ(FormWait(), nullptr);
+
+    int completions = 0;
+    for (const QStringList& line : logged(q("dialog")))
+        completions += line.value(2) == kDone ? 1 : 0;
+    EXPECT_EQ(completions, 1) << "only the first run's";
+    EXPECT_TRUE(logged(q("balloon")).isEmpty());
+    EXPECT_TRUE(readFileBytes(monthArchive()) == before);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(monthArchive().parent_path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{monthArchive().filename().string()}) << "no temporary file left";
+    EXPECT_TRUE(RunningCommands::isEmpty());
 }
 
 } // namespace
