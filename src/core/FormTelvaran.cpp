@@ -203,9 +203,11 @@ void TFormTelvaran::RunWeeklyBackup() {
     if (!Hooks().RunBackup)
         return;
     TerminalSettings settings = settingsOf(fModule.identity());
-    const auto today = TerminalSettings::localToday();
+    const QDate todayDate = CurrentDate();
+    const std::chrono::year_month_day today{std::chrono::year(todayDate.year()),
+                                            std::chrono::month(unsigned(todayDate.month())),
+                                            std::chrono::day(unsigned(todayDate.day()))};
     const auto last = settings.lastTuesday(today);
-    const QDate todayDate(int(today.year()), unsigned(today.month()), unsigned(today.day()));
     const QDate lastDate(int(last.year()), unsigned(last.month()), unsigned(last.day()));
     if (!WeeklyBackupDue(lastDate, todayDate))
         return;

@@ -6,6 +6,13 @@
 
 namespace telvaran {
 
+namespace {
+QDate pinnedDate;
+} // namespace
+
+QDate CurrentDate() { return pinnedDate.isValid() ? pinnedDate : QDate::currentDate(); }
+void SetCurrentDateForTests(QDate date) { pinnedDate = date; }
+
 bool WeeklyBackupDue(QDate lastTuesday, QDate today) {
     return today > lastTuesday && today.dayOfWeek() == Qt::Tuesday;
 }

@@ -5,6 +5,10 @@
 
 namespace telvaran {
 
+// Today's date; tests may pin it.
+QDate CurrentDate();
+void SetCurrentDateForTests(QDate date); // an invalid date goes back to the clock
+
 // The weekly automatic backup runs on a Tuesday later than the last one recorded.
 bool WeeklyBackupDue(QDate lastTuesday, QDate today);
 

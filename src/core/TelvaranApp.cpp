@@ -1,5 +1,6 @@
 #include "core/TelvaranApp.h"
 
+#include "core/Backups.h"
 #include "core/DataModuleCommonTelvaran.h"
 #include "core/DialogTelvaranOptions.h"
 #include "core/Dispatcher.h"
@@ -103,6 +104,7 @@ int RunTelvaran(int argc, char** argv) {
     TDataModuleCommon::instance().Initialize();
     TDataModuleCommonTelvaran module(IdentityContext::fromEnvironment());
     InstallDispatcher(module);
+    InstallBackups(module);
     TLocalLog log(Identity::nativePath(module.identity().context().programFile) + QStringLiteral(".Log"));
     log.Open();
     app.log = &log;

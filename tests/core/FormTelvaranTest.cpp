@@ -5,6 +5,7 @@
 #include "core/Overrides.h"
 #include "platform/CopyData.h"
 #include "core/RunningCommands.h"
+#include "core/StartupRules.h"
 #include "framework/DataModuleCommon.h"
 #include "platform/DriveMap.h"
 #include "platform/Registry.h"
@@ -103,6 +104,31 @@ TEST_F(FormTelvaranTest, ResidentRoleAsksBeforeClosingAndSetsTheNewsInterval) {
     EnvGuard no("TELVARAN_DIALOGS", "no");
     EXPECT_FALSE(tray->RequestClose());
     EXPECT_FALSE(tray->IsClosing());
+}
+
+TEST_F(FormTelvaranTest, WeeklyBackupOnTheFirstStartOfATuesday) {
+    const QDate tuesday(2026, 12, 15);
+    SetCurrentDateForTests(tuesday);
+    fDir.write("C/Zent/Telvaran.001", "[Settings]\r\nLastTuesday=08.12.2026\r\n");
+    std::vector<BackupKind> backups;
+    int balloonsBefore = -1;
+    Hooks().RunBackup = [&](BackupKind kind) {
+        backups.push_back(kind);
+        balloonsBefore = TDataModuleCommon::instance().BalloonHintCount();
+    };
+    form();
+    EXPECT_EQ(backups, (std::vector<BackupKind>{BackupKind::Zent, BackupKind::ZentBri}));
+    EXPECT_EQ(balloonsBefore, 0) << "before the greeting";
+    EXPECT_EQ(TerminalSettings((fDir / "C/Zent/Telvaran.001").string()).lastTuesday(),
+              std::chrono::year_month_day(std::chrono::year(2026), std::chrono::December, std::chrono::day(15)));
+
+    backups.clear();
+    form();
+    EXPECT_TRUE(backups.empty()) << "once a day";
+    SetCurrentDateForTests(tuesday.addDays(1));
+    form();
+    EXPECT_TRUE(backups.empty()) << "only on Tuesdays";
+    SetCurrentDateForTests(QDate());
 }
 
 TEST_F(FormTelvaranTest, CloseWithoutAskingEndsAtOnce) {

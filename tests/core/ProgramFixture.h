@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -27,8 +28,11 @@ protected:
         fDir.write("app/Telvaran.Drives", "[Drives]\nC=" + (fDir / "c").string() + "\nZ=/\n");
         fDir.write("app/Telvaran.Conf", "[Network]\nExitBind=127.0.0.1\nExitBroadcast=127.0.0.1\nExitPort=" +
                                             std::to_string(fExitPort) + "\n");
+        // The weekly backup counts as done today, so a start on a Tuesday does not back up.
         fDir.write("app/Telvaran.001", "[Settings]\r\nStartWithOS=0\r\nMinutes=180\r\nSourceDriveZent=C:\\\r\n"
-                                       "SourceDriveZentBri=C:\\\r\nDestinationDrive=C:\\\r\n");
+                                       "SourceDriveZentBri=C:\\\r\nDestinationDrive=C:\\\r\nLastTuesday=" +
+                                           QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString() +
+                                           "\r\n");
         fEnvironment = QProcessEnvironment::systemEnvironment();
         fEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         fEnvironment.insert(QStringLiteral("TELVARAN_APPDIR"), path("app"));
