@@ -20,5 +20,8 @@ int main(int argc, char** argv) {
                     "  --help        Bu yardımı gösterir.\n");
         return 0;
     }
-    return telvaran::RunTelvaran(argc, argv);
+    return telvaran::RunTelvaran(argc, argv, [](telvaran::TDataModuleCommonTelvaran& module) {
+        // Each subsystem attaches its commands and windows here, one line each.
+        (void)module;
+    });
 }

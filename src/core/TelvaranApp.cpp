@@ -84,7 +84,7 @@ void watchTermination(TFormTelvaran& form) {
 
 } // namespace
 
-int RunTelvaran(int argc, char** argv) {
+int RunTelvaran(int argc, char** argv, const InstallSubsystems& installSubsystems) {
     // The session lock stands in for the named mutex: a second copy ends at once, showing nothing.
     // The launcher may have been started with pipes that are gone by the time we write to them.
     std::signal(SIGPIPE, SIG_IGN);
@@ -105,6 +105,8 @@ int RunTelvaran(int argc, char** argv) {
     TDataModuleCommonTelvaran module(IdentityContext::fromEnvironment());
     InstallDispatcher(module);
     InstallBackups(module);
+    if (installSubsystems)
+        installSubsystems(module);
     TLocalLog log(Identity::nativePath(module.identity().context().programFile) + QStringLiteral(".Log"));
     log.Open();
     app.log = &log;

@@ -1,0 +1,16 @@
+# One static library per subsystem folder of src/, from every .cpp in it:
+#   telvaran_add_subsystem(<name> <public dependencies>...)
+# An empty folder gives an interface library, so the program links the same list either way.
+function(telvaran_add_subsystem name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target telvaran_${name})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${ARGN} PRIVATE telvaran_options)
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${ARGN})
+  endif()
+endfunction()
