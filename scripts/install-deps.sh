@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   hyperfine xvfb xauth
   python3
+  libcurl4-openssl-dev python3-pyftpdlib
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,333 @@
+#include "framework/FtpClient.h"
+
+#include <cstdio>
+#include <curl/curl.h>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+
+namespace telvaran {
+
+namespace {
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t AppendToString(char* data, size_t size, size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+size_t WriteToFile(char* data, size_t size, size_t count, void* target) {
+    return std::fwrite(data, size, count, static_cast<std::FILE*>(target)) * size;
+}
+
+size_t IgnoreData(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+
+std::string Trim(std::string text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+struct FtpClient::Handle {
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    ~Handle() {
+        if (easy)
+            curl_easy_cleanup(easy);
+        if (multi)
+            curl_multi_cleanup(multi);
+    }
+};
+
+std::vector<FtpEntry> ParseMlsd(const std::string& reply) {
+    std::vector<FtpEntry> entries;
+    std::istringstream lines(reply);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        // Names may hold spaces and ";": only the first space ends the facts.
+        const auto space = line.find(' ');
+        if (space == std::string::npos || space + 1 >= line.size())
+            continue;
+        FtpEntry entry;
+        entry.Name = line.substr(space + 1);
+        std::string type;
+        std::istringstream facts(line.substr(0, space));
+        std::string fact;
+        while (std::getline(facts, fact, ';')) {
+            const auto equals = fact.find('=');
+            if (equals == std::string::npos)
+                continue;
+            const std::string key = Lower(fact.substr(0, equals));
+            const std::string value = fact.substr(equals + 1);
+            if (key == "type")
+                type = Lower(value);
+            else if (key == "size") {
+                try {
+                    entry.Size = std::stoll(value);
+                } catch (...) {
+                    entry.Size = -1;
+                }
+            }
+        }
+        if (type == "cdir" || type == "pdir" || entry.Name == "." || entry.Name == "..")
+            continue;
+        entry.IsFolder = type == "dir";
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+FtpClient::FtpClient(FtpSettings settings) : fSettings(std::move(settings)) {
+    GlobalInit();
+}
+
+FtpClient::~FtpClient() = default;
+
+std::string FtpClient::url(const std::string& path, bool folder) const {
+    std::string result = "ftp://" + fSettings.Host + ":" + std::to_string(fSettings.Port) + "/";
+    // Each part escaped on its own; raw spaces or UTF-8 make the URL malformed.
+    std::string part;
+    auto flush = [&](bool last) {
+        if (!part.empty()) {
+            char* escaped = curl_easy_escape(fHandle->easy, part.c_str(), static_cast<int>(part.size()));
+            result += escaped ? escaped : "";
+            curl_free(escaped);
+            if (!last || folder)
+                result += "/";
+        }
+        part.clear();
+    };
+    for (char c : path) {
+        if (c == '/')
+            flush(false);
+        else
+            part += c;
+    }
+    flush(true);
+    return result;
+}
+
+void FtpClient::prepare() {
+    if (!fHandle) {
+        fHandle = std::make_unique<Handle>();
+        fHandle->easy = curl_easy_init();
+        fHandle->multi = curl_multi_init();
+    }
+    CURL* easy = fHandle->easy;
+    // A reset keeps the logged-in connection in the handle's cache.
+    curl_easy_reset(easy);
+    curl_easy_setopt(easy, CURLOPT_USERNAME, fSettings.User.c_str());
+    curl_easy_setopt(easy, CURLOPT_PASSWORD, fSettings.Password.c_str());
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(fSettings.ConnectTimeoutSecs));
+    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(fSettings.ResponseTimeoutSecs));
+    // A stalled transfer ends instead of hanging the worker for ever.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(fSettings.ResponseTimeoutSecs));
+    curl_easy_setopt(easy, CURLOPT_FTP_USE_EPSV, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &FtpClient::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &IgnoreData);
+    if (fSettings.UseTls) {
+        curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        if (!fSettings.CaBundle.empty())
+            curl_easy_setopt(easy, CURLOPT_CAINFO, fSettings.CaBundle.c_str());
+    }
+    fAborted = false;
+    fUploading = false;
+    fError.clear();
+}
+
+int FtpClient::onProgress(void* self, int64_t dlTotal, int64_t dlNow, int64_t ulTotal, int64_t ulNow) {
+    auto* client = static_cast<FtpClient*>(self);
+    if (client->fAbort || (client->fAbortCheck && client->fAbortCheck()))
+        return 1;
+    if (client->fProgress) {
+        if (client->fUploading)
+            client->fProgress(ulNow, ulTotal);
+        else
+            client->fProgress(dlNow, dlTotal);
+    }
+    return 0;
+}
+
+bool FtpClient::perform() {
+    CURL* easy = fHandle->easy;
+    CURLM* multi = fHandle->multi;
+    curl_multi_add_handle(multi, easy);
+    CURLcode result = CURLE_OK;
+    bool done = false;
+    while (!done) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE) {
+                result = message->data.result;
+                done = true;
+            }
+        }
+        if (done || running == 0)
+            break;
+        // Short polls let an abort from another thread take effect between callbacks too.
+        if (fAbort || (fAbortCheck && fAbortCheck())) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+    }
+    curl_multi_remove_handle(multi, easy);
+    if (result == CURLE_ABORTED_BY_CALLBACK)
+        fAborted = true;
+    if (result != CURLE_OK) {
+        long code = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        fError = std::string(curl_easy_strerror(result)) + (code ? " (" + std::to_string(code) + ")" : "");
+        return false;
+    }
+    return true;
+}
+
+bool FtpClient::connect() {
+    return fetchListing("", Kind::Names).has_value();
+}
+
+void FtpClient::disconnect() {
+    fHandle.reset();
+}
+
+std::optional<std::string> FtpClient::fetchListing(const std::string& folder, Kind kind) {
+    prepare();
+    std::string reply;
+    curl_easy_setopt(fHandle->easy, CURLOPT_URL, url(folder, true).c_str());
+    curl_easy_setopt(fHandle->easy, CURLOPT_WRITEFUNCTION, &AppendToString);
+    curl_easy_setopt(fHandle->easy, CURLOPT_WRITEDATA, &reply);
+    if (kind == Kind::Machine)
+        curl_easy_setopt(fHandle->easy, CURLOPT_CUSTOMREQUEST, "MLSD");
+    else
+        curl_easy_setopt(fHandle->easy, CURLOPT_DIRLISTONLY, 1L);
+    if (!perform())
+        return std::nullopt;
+    return reply;
+}
+
+std::optional<std::vector<FtpEntry>> FtpClient::list(const std::string& folder) {
+    if (!fNoMlsd) {
+        if (auto reply = fetchListing(folder, Kind::Machine))
+            return ParseMlsd(*reply);
+        if (fAborted)
+            return std::nullopt;
+        long code = 0;
+        curl_easy_getinfo(fHandle->easy, CURLINFO_RESPONSE_CODE, &code);
+        // 500/502: the server lacks MLSD; any other failure (missing folder) is the answer.
+        if (code != 500 && code != 502)
+            return std::nullopt;
+        fNoMlsd = true;
+    }
+    auto reply = fetchListing(folder, Kind::Names);
+    if (!reply)
+        return std::nullopt;
+    std::vector<FtpEntry> entries;
+    std::istringstream lines(*reply);
+    std::string line;
+    while (std::getline(lines, line)) {
+        line = Trim(line);
+        // Some servers answer NLST with paths; only the last part is the name.
+        const auto slash = line.find_last_of('/');
+        if (slash != std::string::npos)
+            line = line.substr(slash + 1);
+        if (line.empty() || line == "." || line == "..")
+            continue;
+        FtpEntry entry;
+        entry.Name = line;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::optional<int64_t> FtpClient::fileSize(const std::string& path) {
+    prepare();
+    curl_easy_setopt(fHandle->easy, CURLOPT_URL, url(path, false).c_str());
+    curl_easy_setopt(fHandle->easy, CURLOPT_NOBODY, 1L);
+    if (!perform())
+        return std::nullopt;
+    curl_off_t size = -1;
+    curl_easy_getinfo(fHandle->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    if (size < 0)
+        return std::nullopt;
+    return static_cast<int64_t>(size);
+}
+
+bool FtpClient::download(const std::string& path, const std::string& localFile) {
+    prepare();
+    // Into a side file first: a failed transfer must not leave half a file under the real name.
+    const std::string part = localFile + ".part";
+    std::FILE* file = std::fopen(part.c_str(), "wb");
+    if (!file) {
+        fError = "cannot write " + part;
+        return false;
+    }
+    curl_easy_setopt(fHandle->easy, CURLOPT_URL, url(path, false).c_str());
+    curl_easy_setopt(fHandle->easy, CURLOPT_WRITEFUNCTION, &WriteToFile);
+    curl_easy_setopt(fHandle->easy, CURLOPT_WRITEDATA, file);
+    bool ok = perform();
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        fError = "cannot write " + part;
+    }
+    std::error_code error;
+    if (ok) {
+        std::filesystem::rename(part, localFile, error);
+        if (error) {
+            fError = "cannot write " + localFile;
+            ok = false;
+        }
+    }
+    if (!ok)
+        std::filesystem::remove(part, error);
+    return ok;
+}
+
+bool FtpClient::upload(const std::string& localFile, const std::string& path) {
+    prepare();
+    std::FILE* file = std::fopen(localFile.c_str(), "rb");
+    if (!file) {
+        fError = "cannot read " + localFile;
+        return false;
+    }
+    std::error_code error;
+    const auto size = std::filesystem::file_size(localFile, error);
+    fUploading = true;
+    curl_easy_setopt(fHandle->easy, CURLOPT_URL, url(path, false).c_str());
+    curl_easy_setopt(fHandle->easy, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(fHandle->easy, CURLOPT_READDATA, file);
+    if (!error)
+        curl_easy_setopt(fHandle->easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    const bool ok = perform();
+    std::fclose(file);
+    return ok;
+}
+
+} // namespace telvaran

@@ -1,0 +1,208 @@
+#include "framework/FtpClient.h"
+
+#include "FtpTestServer.h"
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace telvaran {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FtpTestServer;
+using test::TempDir;
+
+class FtpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(home.path() / "UpDates" / "alt klasör");
+        home.write("UpDates/CRC.Ini", "[CRC]\r\nHbr=12\r\n");
+        home.write("UpDates/alt klasör/Şubat notları.txt", "notlar");
+        home.write("kök.bin", std::string(3000, 'x'));
+        server = std::make_unique<FtpTestServer>(home.path().string());
+        ASSERT_TRUE(server->running());
+    }
+
+    FtpSettings settings(const std::string& password = "secret") const {
+        FtpSettings result;
+        result.Host = "127.0.0.1";
+        result.Port = server->port();
+        result.User = "tester";
+        result.Password = password;
+        result.ConnectTimeoutSecs = 5;
+        result.ResponseTimeoutSecs = 10;
+        return result;
+    }
+
+    static std::string BigData(size_t size) {
+        std::string data(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            data[i] = static_cast<char>((i * 7919) >> 3);
+        return data;
+    }
+
+    TempDir home;
+    TempDir local;
+    std::unique_ptr<FtpTestServer> server;
+};
+
+const FtpEntry* Find(const std::vector<FtpEntry>& entries, const std::string& name) {
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const FtpEntry& e) { return e.Name == name; });
+    return it == entries.end() ? nullptr : &*it;
+}
+
+TEST_F(FtpClientTest, ListsFoldersWithTypesAndSizes) {
+    FtpClient client(settings());
+    ASSERT_TRUE(client.connect()) << client.errorText();
+    auto root = client.list("");
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->size(), 2u);
+    ASSERT_NE(Find(*root, "UpDates"), nullptr);
+    EXPECT_TRUE(Find(*root, "UpDates")->IsFolder);
+    ASSERT_NE(Find(*root, "kök.bin"), nullptr);
+    EXPECT_EQ(Find(*root, "kök.bin")->Size, 3000);
+    EXPECT_FALSE(Find(*root, "kök.bin")->IsFolder);
+
+    auto sub = client.list("UpDates/alt klasör");
+    ASSERT_TRUE(sub);
+    ASSERT_EQ(sub->size(), 1u);
+    EXPECT_EQ(sub->front().Name, "Şubat notları.txt");
+    EXPECT_EQ(sub->front().Size, 6);
+}
+
+TEST_F(FtpClientTest, ListsNamesOnlyWhenTheServerLacksMlsd) {
+    server.reset();
+    server = std::make_unique<FtpTestServer>(home.path().string(), "tester", "secret", false);
+    ASSERT_TRUE(server->running());
+    FtpClient client(settings());
+    auto listing = client.list("UpDates");
+    ASSERT_TRUE(listing) << client.errorText();
+    ASSERT_EQ(listing->size(), 2u);
+    ASSERT_NE(Find(*listing, "CRC.Ini"), nullptr);
+    EXPECT_EQ(Find(*listing, "CRC.Ini")->Size, -1);
+    EXPECT_EQ(client.fileSize("UpDates/CRC.Ini"), 15);
+}
+
+TEST_F(FtpClientTest, MissingFolderOrFileFails) {
+    FtpClient client(settings());
+    EXPECT_FALSE(client.list("Yok"));
+    EXPECT_FALSE(client.fileSize("UpDates/Yok.ZIP"));
+    const auto target = local / "Yok.ZIP";
+    EXPECT_FALSE(client.download("UpDates/Yok.ZIP", target.string()));
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(target.string() + ".part"));
+    // The session survives a failed request.
+    EXPECT_TRUE(client.list("UpDates"));
+}
+
+TEST_F(FtpClientTest, RefusedLoginAndClosedPortFail) {
+    FtpClient refused(settings("wrong"));
+    EXPECT_FALSE(refused.connect());
+    EXPECT_FALSE(refused.errorText().empty());
+
+    FtpSettings closed = settings();
+    server->stop();
+    FtpClient unreachable(closed);
+    EXPECT_FALSE(unreachable.connect());
+    EXPECT_FALSE(unreachable.list("UpDates"));
+}
+
+TEST_F(FtpClientTest, DownloadReplacesTheLocalFileWithTheServersBytes) {
+    const std::string data = BigData(3 * 1024 * 1024 + 17);
+    home.write("UpDates/ZentHbr.ZIP", data);
+    const auto target = local.write("ZentHbr.ZIP", "old content");
+    FtpClient client(settings());
+    std::vector<int64_t> done;
+    client.setProgress([&](int64_t now, int64_t) { done.push_back(now); });
+    ASSERT_TRUE(client.download("UpDates/ZentHbr.ZIP", target.string())) << client.errorText();
+    EXPECT_EQ(test::readFileBytes(target), data);
+    ASSERT_FALSE(done.empty());
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.back(), static_cast<int64_t>(data.size()));
+
+    // Names with spaces and Turkish letters are escaped in the URL.
+    const auto notes = local / "notlar.txt";
+    ASSERT_TRUE(client.download("UpDates/alt klasör/Şubat notları.txt", notes.string()));
+    EXPECT_EQ(test::readFileBytes(notes), "notlar");
+}
+
+TEST_F(FtpClientTest, UploadReplacesTheRemoteFileAndReportsProgress) {
+    fs::create_directories(home.path() / "Nfos");
+    home.write("Nfos/Telvaran.ZIP", "older upload");
+    const std::string data = BigData(2 * 1024 * 1024 + 5);
+    const auto source = local.write("Telvaran.ZIP", data);
+    FtpClient client(settings());
+    std::vector<std::pair<int64_t, int64_t>> calls;
+    client.setProgress([&](int64_t now, int64_t total) { calls.emplace_back(now, total); });
+    ASSERT_TRUE(client.upload(source.string(), "Nfos/Telvaran.ZIP")) << client.errorText();
+    EXPECT_EQ(home.read("Nfos/Telvaran.ZIP"), data);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().first, static_cast<int64_t>(data.size()));
+    EXPECT_EQ(calls.back().second, static_cast<int64_t>(data.size()));
+
+    // No folder is created on the way: the target folder must exist.
+    EXPECT_FALSE(client.upload(source.string(), "Yok/Telvaran.ZIP"));
+    EXPECT_FALSE(fs::exists(home.path() / "Yok"));
+    EXPECT_FALSE(client.upload((local / "missing").string(), "Nfos/x"));
+}
+
+TEST_F(FtpClientTest, AbortStopsATransferAndTheClientStaysUsable) {
+    fs::create_directories(home.path() / "Nfos");
+    const auto source = local.write("big.bin", BigData(64 * 1024 * 1024));
+    FtpClient client(settings());
+    client.setProgress([&](int64_t now, int64_t) {
+        if (now > 0)
+            client.abort();
+    });
+    EXPECT_FALSE(client.upload(source.string(), "Nfos/big.bin"));
+    EXPECT_TRUE(client.aborted());
+
+    client.clearAbort();
+    client.setProgress(nullptr);
+    auto listing = client.list("Nfos");
+    ASSERT_TRUE(listing) << client.errorText();
+    EXPECT_FALSE(client.aborted());
+}
+
+TEST_F(FtpClientTest, AbortFromAnotherThreadStopsADownload) {
+    home.write("big.bin", BigData(64 * 1024 * 1024));
+    FtpClient client(settings());
+    std::atomic<bool> started{false};
+    client.setProgress([&](int64_t now, int64_t) {
+        if (now > 0)
+            started = true;
+    });
+    std::thread canceller([&] {
+        while (!started)
+            std::this_thread::yield();
+        client.abort();
+    });
+    const auto target = local / "big.bin";
+    const bool ok = client.download("big.bin", target.string());
+    canceller.join();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(client.aborted());
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST(FtpMlsd, ParsesFactsAndNamesWithSpaces) {
+    const auto entries = ParseMlsd("type=cdir;modify=20240101000000; .\r\n"
+                                   "type=pdir; ..\r\n"
+                                   "type=file;size=42;modify=20240101000000; a b;c.txt\r\n"
+                                   "Type=DIR;Modify=20240101000000; Nfos\r\n"
+                                   "type=file;size=bad; odd\r\n"
+                                   "garbage\r\n");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].Name, "a b;c.txt");
+    EXPECT_EQ(entries[0].Size, 42);
+    EXPECT_TRUE(entries[1].IsFolder);
+    EXPECT_EQ(entries[1].Name, "Nfos");
+    EXPECT_EQ(entries[2].Size, -1);
+}
+
+} // namespace
+} // namespace telvaran

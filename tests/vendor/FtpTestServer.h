@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace telvaran::test {
+
+// A real FTP server (pyftpdlib, Debian's python3) on 127.0.0.1 with a port the kernel picked, serving
+// one folder to one user. Started in the constructor, stopped by its PID in the destructor; it also ends
+// when this process dies (it watches the pipe on its standard input).
+class FtpTestServer {
+public:
+    FtpTestServer(const std::string& home, const std::string& user = "tester",
+                  const std::string& password = "secret", bool mlsd = true);
+    ~FtpTestServer();
+    FtpTestServer(const FtpTestServer&) = delete;
+    FtpTestServer& operator=(const FtpTestServer&) = delete;
+
+    bool running() const { return fPort > 0; }
+    int port() const { return fPort; }
+    void stop();
+
+private:
+    pid_t fPid = -1;
+    int fStdin = -1;
+    int fPort = 0;
+};
+
+} // namespace telvaran::test
