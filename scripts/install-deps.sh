@@ -9,12 +9,15 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-psql
   libgl-dev
+  libx11-dev libxtst-dev
   libssl-dev libcups2-dev
   libzip-dev zip
   libgtest-dev libgmock-dev libbenchmark-dev
   hyperfine xvfb xauth
   python3
+  libreoffice-calc libreoffice-dev
   libcurl4-openssl-dev python3-pyftpdlib
+  libxml2-dev libfreexl-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -11,6 +11,7 @@
 #include "core/Texts.h"
 #include "framework/DataModuleCommon.h"
 #include "framework/FormRoot.h"
+#include "framework/GlobalHotKeys.h"
 #include "framework/Messages.h"
 #include "framework/Shell.h"
 #include "framework/WaitWindow.h"
@@ -22,6 +23,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMenu>
@@ -101,6 +103,15 @@ TFormTelvaran::TFormTelvaran(TDataModuleCommonTelvaran& module, StartArguments a
     fExitListener->start(network);
     fMessageServer = new ProcessMessageServer(*this, this);
     StartRole();
+
+    // Windows key + Up pops the menu up at the mouse; Windows key + Down asks for assistance.
+    fHotKeys = new GlobalHotKeys(this);
+    connect(fHotKeys, &GlobalHotKeys::HotKey1, this, [this] { fMenu->popup(QCursor::pos()); });
+    connect(fHotKeys, &GlobalHotKeys::HotKey2, this, [this] {
+        if (action(TrayItem::TrayRemoteAssistance)->isEnabled())
+            Execute(TrayItem::TrayRemoteAssistance);
+    });
+    fHotKeys->Register();
 
     // Idle processing: enable rules, and the working set trimmed at most every 10 seconds.
     fLastTrim.start();
@@ -448,6 +459,7 @@ void TFormTelvaran::FormClose() {
     Timer2->stop();
     Timer3->stop();
     fExitListener->stop();
+    fHotKeys->Unregister();
     if (Hooks().DisconnectFromServer)
         Hooks().DisconnectFromServer();
     TDataModuleCommon::instance().SetTrayIcon(nullptr);

@@ -17,6 +17,7 @@ class QTimer;
 
 namespace telvaran {
 
+class GlobalHotKeys;
 class NetworkExitListener;
 class TDataModuleCommonTelvaran;
 
@@ -111,6 +112,7 @@ private:
     TrayMenuState fFolderState;  // folder checks of the last menu opening
     QElapsedTimer fLastTrim;
     NetworkExitListener* fExitListener = nullptr;
+    GlobalHotKeys* fHotKeys = nullptr;
     ProcessMessageServer* fMessageServer = nullptr;
     bool fClosing = false;
 };

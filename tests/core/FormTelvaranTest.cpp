@@ -89,6 +89,7 @@ protected:
     EnvGuard fConfig{"XDG_CONFIG_HOME", (fDir / "config").c_str()};
     EnvGuard fDialogs{"TELVARAN_DIALOGS", "yes"};
     EnvGuard fAppDir{"TELVARAN_APPDIR", (fDir / "C/Zent").c_str()};
+    EnvGuard fNoDisplay{"DISPLAY", nullptr}; // keep the session's hot keys out of the tests
     std::unique_ptr<TDataModuleCommonTelvaran> fModule;
 };
 

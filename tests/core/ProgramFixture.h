@@ -42,7 +42,7 @@ protected:
         fEnvironment.insert(QStringLiteral("TELVARAN_NOTIFY_LOG"), path("notify.log"));
         fEnvironment.insert(QStringLiteral("TELVARAN_DIALOGS"), QStringLiteral("default"));
         fEnvironment.insert(QStringLiteral("Zent"), QStringLiteral("001"));
-        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "SystemRoot", "WinDir", "ZENT"})
+        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY", "SystemRoot", "WinDir", "ZENT"})
             fEnvironment.remove(QString::fromLatin1(name));
     }
 
