@@ -1,0 +1,53 @@
+#pragma once
+
+// Turkish texts of the update window and the system-information upload, each written once.
+namespace telvaran::texts {
+
+// Update window.
+inline constexpr char16_t UpdatesCaption[] = u"Güncellemeler";
+inline constexpr char16_t UpdatesHeader[] = u"Güncellemeler";
+inline constexpr char16_t UpdatesHeaderText[] = u"Güncellemelerin indirilip kurulmasını sağlar.";
+inline constexpr char16_t UpdatesBusyElsewhere[] = u"Ağınızdaki başka bir sistem şu an güncelleme yapıyor !";
+inline constexpr char16_t UpdatesChecking[] = u"Güncellemeler denetlenirken lütfen bekleyiniz...";
+inline constexpr char16_t UpdatesNone[] = u"<Yeni Güncelleme Yok>";
+inline constexpr char16_t UpdatesNoNotes[] = u"<Açıklama Yok>";
+inline constexpr char16_t UpdatesColumnApplication[] = u"Uygulama";
+inline constexpr char16_t UpdatesColumnTarget[] = u"Hedef";
+inline constexpr char16_t UpdatesColumnProgress[] = u"Durum";
+inline constexpr char16_t UpdatesColumnNotes[] = u"Neler Değişti Ya Da Eklendi ?";
+inline constexpr char16_t UpdatesButtonDownload[] = u"İndir ve &Kur...";
+inline constexpr char16_t UpdatesButtonDownloadHint[] =
+    u"Seçili güncellemelerin indirilip kurulumasını sağlar.";
+inline constexpr char16_t UpdatesButtonClose[] = u"F9: Kapat";
+inline constexpr char16_t UpdatesSelectOne[] = u"En az bir modül seçili olmalıdır !";
+inline constexpr char16_t UpdatesDoneTitle[] = u"Güncelleme işlemi başarıyla tamamlandı.";
+inline constexpr char16_t UpdatesDoneText[] =
+    u"Değişikliklerin geçerli olması için lütfen Zent programlarından çıkıp yeniden çalıştırınız.";
+// Shown after the package name when an entry would land outside its target folder.
+inline constexpr char16_t UpdatesUnsafePackage[] =
+    u"Güncelleme paketi güvenli olmayan dosya adları içeriyor, kurulmadı: |";
+
+// Module descriptions.
+inline constexpr char16_t ModuleHbr[] = u"Zent - Haberler";
+inline constexpr char16_t ModuleBil[] = u"Bilanço Usulü Muhasebe";
+inline constexpr char16_t ModuleIsl[] = u"İşletme Defteri";
+inline constexpr char16_t ModulePer[] = u"Personel Ücret Bordrosu";
+inline constexpr char16_t ModuleSab[] = u"Sabit Kıymet / Demirbaş / Amortisman / Zimmet";
+inline constexpr char16_t ModuleBYo[] = u"S.M.M.M. Büro Yönetimi";
+inline constexpr char16_t ModuleBri[] = u"Ticari Paket Program - Brimsel (DOS)";
+inline constexpr char16_t ModuleBriSQL[] = u"Ticari Paket Program - Brimsel 2012";
+
+// System information.
+inline constexpr char16_t SysInfoCaption[] = u"Sistem Bilgisi";
+inline constexpr char16_t SysInfoWait[] = u"Lütfen bekleyiniz...";
+inline constexpr char16_t SysInfoCollecting[] = u"Sistem bilgisi toplanıyor...";
+inline constexpr char16_t SysInfoPacking[] = u"ZIP dosya oluşturuluyor...";
+inline constexpr char16_t SysInfoConnecting[] = u"Sunucuya bağlantı kuruluyor...";
+inline constexpr char16_t SysInfoSending[] = u"Sistem bilgisi gönderiliyor...";
+inline constexpr char16_t SysInfoDone[] = u"Tamamlandı.";
+inline constexpr char16_t SysInfoDoneText[] = u"İşlem başarıyla tamamlandı.";
+inline constexpr char16_t SysInfoClose[] = u"F9: Kapat";
+// "|" is the tool's name.
+inline constexpr char16_t SysInfoToolMissing[] = u"| uygulaması bulunamadı !";
+
+} // namespace telvaran::texts
