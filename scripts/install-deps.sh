@@ -17,6 +17,7 @@ packages=(
   python3
   libreoffice-calc libreoffice-dev
   libcurl4-openssl-dev python3-pyftpdlib
+  sqlite3 postgresql tdsodbc unixodbc
   libxml2-dev libfreexl-dev
 )
 missing=()

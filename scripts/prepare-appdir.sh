@@ -18,3 +18,10 @@ if [ ! -e "$appdir/Telvaran.001" ]; then
   printf '[Settings]\r\nStartWithOS=0\r\nMinutes=180\r\nSourceDriveZent=C:\\\r\nSourceDriveZentBri=C:\\\r\nDestinationDrive=C:\\\r\n' \
     > "$appdir/Telvaran.001"
 fi
+# The vendor's notification database on the embedded default: SQLite, made from the schema script
+# with its sample rows, so a news balloon and the release notes show up. An existing one is kept.
+if [ ! -e "$appdir/Telvaran.db" ]; then
+  rm -f "$appdir/Telvaran.db.new"
+  sqlite3 "$appdir/Telvaran.db.new" < "$root/src/vendor/sql/VendorSchema.sql"
+  mv "$appdir/Telvaran.db.new" "$appdir/Telvaran.db"
+fi
