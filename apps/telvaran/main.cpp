@@ -1,5 +1,6 @@
 // Tray program entry.
 #include "core/TelvaranApp.h"
+#include "documents/TransferDocuments.h"
 #include "platform/Version.h"
 
 #include <cstdio>
@@ -22,6 +23,6 @@ int main(int argc, char** argv) {
     }
     return telvaran::RunTelvaran(argc, argv, [](telvaran::TDataModuleCommonTelvaran& module) {
         // Each subsystem attaches its commands and windows here, one line each.
-        (void)module;
+        telvaran::InstallTransferDocuments(module);
     });
 }
