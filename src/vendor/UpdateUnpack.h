@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace telvaran {
+
+struct UnpackResult {
+    bool Ok = false;
+    // Entries that would land outside the target (absolute, drive, "..", links, through a link).
+    std::vector<std::string> Rejected;
+    std::string Error;
+};
+
+// Unpacks a package into targetFolder with its folder names, creating missing folders and replacing
+// existing files (files in use are moved aside, see FreeFileName). The names are checked before anything
+// is written: a package with any unsafe entry writes nothing. Progress gets the entry being unpacked and
+// the total percentage of bytes.
+UnpackResult UnpackPackage(const std::string& zipFile, const std::string& targetFolder,
+                           const std::function<void(const std::string& Entry, int Percent)>& progress = {});
+
+// Whether an entry name stays inside the folder it is unpacked into (no root, drive or ".." part).
+bool SafeEntryName(const std::string& name);
+
+} // namespace telvaran

@@ -1,0 +1,189 @@
+#include "vendor/UpdateUnpack.h"
+
+#include "ZipMaker.h"
+#include "platform/Process.h"
+#include "support/TempDir.h"
+#include "vendor/UpdateReplace.h"
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+
+namespace telvaran {
+namespace {
+
+namespace fs = std::filesystem;
+using test::MakeZip;
+using test::readFileBytes;
+using test::TempDir;
+
+std::vector<std::string> FilesUnder(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.push_back(entry.path().lexically_relative(folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(UpdateUnpack, KeepsFoldersCreatesMissingOnesAndReplacesFiles) {
+    TempDir dir;
+    const fs::path target = dir / "hedef";
+    fs::create_directories(target / "Raporlar");
+    dir.write("hedef/Raporlar/Mizan.Rpr", "old report");
+    dir.write("hedef/kalan.txt", "untouched");
+    const std::string package = (dir / "ZentBil.ZIP").string();
+    ASSERT_TRUE(MakeZip(package, {{"Bil.Exe", "new exe"},
+                                  {"Raporlar/Mizan.Rpr", "new report"},
+                                  {"Yeni Klasör/", ""},
+                                  {"Yeni Klasör/Alt/Şablon.Tpl", std::string(200000, 's')}}));
+    std::vector<int> percents;
+    std::vector<std::string> names;
+    const auto result = UnpackPackage(package, target.string(), [&](const std::string& entry, int percent) {
+        names.push_back(entry);
+        percents.push_back(percent);
+    });
+    ASSERT_TRUE(result.Ok) << result.Error;
+    EXPECT_TRUE(result.Rejected.empty());
+    EXPECT_EQ(readFileBytes(target / "Bil.Exe"), "new exe");
+    EXPECT_EQ(readFileBytes(target / "Raporlar/Mizan.Rpr"), "new report");
+    EXPECT_EQ(readFileBytes(target / "Yeni Klasör/Alt/Şablon.Tpl"), std::string(200000, 's'));
+    EXPECT_EQ(readFileBytes(target / "kalan.txt"), "untouched");
+    EXPECT_EQ(FilesUnder(target).size(), 7u); // no side files left behind
+    ASSERT_FALSE(percents.empty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Raporlar/Mizan.Rpr"), names.end());
+}
+
+TEST(UpdateUnpack, HostilePackagesWriteNothingAnywhere) {
+    struct Case {
+        const char* what;
+        test::ZipItem hostile;
+    };
+    TempDir outside;
+    const std::string absolute = (outside.path() / "evil2.txt").string();
+    const std::vector<Case> cases = {
+        {"parent", {"../evil1.txt", "x"}},
+        {"absolute", {absolute, "x"}},
+        {"parent inside", {"a/../../evil3.txt", "x"}},
+        {"backslash parent", {"..\\evil4.txt", "x"}},
+        {"drive", {"C:/evil5.txt", "x"}},
+        {"through a link in the target", {"link/evil6.txt", "x"}},
+        {"link entry", {"kisayol", outside.path().string(), true}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path target = dir / "sub" / "hedef";
+        fs::create_directories(target);
+        fs::create_symlink(outside.path(), target / "link");
+        const std::string package = (dir / "ZentHbr.ZIP").string();
+        ASSERT_TRUE(MakeZip(package, {{"good.txt", "good"}, c.hostile, {"after.txt", "after"}})) << c.what;
+        const auto result = UnpackPackage(package, target.string());
+        EXPECT_FALSE(result.Ok) << c.what;
+        EXPECT_EQ(result.Rejected, std::vector<std::string>{c.hostile.Name}) << c.what;
+        EXPECT_EQ(FilesUnder(dir.path()),
+                  (std::vector<std::string>{"ZentHbr.ZIP", "sub", "sub/hedef", "sub/hedef/link"}))
+            << c.what;
+        EXPECT_TRUE(fs::is_empty(outside.path())) << c.what;
+    }
+}
+
+TEST(UpdateUnpack, EntryNames) {
+    struct Case {
+        const char* name;
+        bool safe;
+    };
+    for (const Case& c :
+         {Case{"a.txt", true}, Case{"./a.txt", true}, Case{"a..b/c..txt", true}, Case{"x/y/z.Exe", true},
+          Case{"", false}, Case{"/etc/x", false}, Case{"\\x", false}, Case{"C:x", false}, Case{"..", false},
+          Case{"a/..", false}, Case{"a\\..\\..\\b", false}})
+        EXPECT_EQ(SafeEntryName(c.name), c.safe) << c.name;
+}
+
+TEST(UpdateUnpack, DamagedOrMissingPackageFails) {
+    TempDir dir;
+    dir.write("bad.ZIP", "PK\x03\x04 not really a package");
+    EXPECT_FALSE(UnpackPackage((dir / "bad.ZIP").string(), (dir / "t").string()).Ok);
+    const auto missing = UnpackPackage((dir / "none.ZIP").string(), (dir / "t").string());
+    EXPECT_FALSE(missing.Ok);
+    EXPECT_FALSE(missing.Error.empty());
+}
+
+// A running program (a copy of sleep) holds its file open and mapped.
+class RunningCopy {
+public:
+    explicit RunningCopy(const fs::path& file) {
+        fs::copy_file("/bin/sleep", file, fs::copy_options::overwrite_existing);
+        RunProcess(file.string(), {"600"}, false, &fPid);
+    }
+    ~RunningCopy() { stop(); }
+    void stop() {
+        if (fPid > 0) {
+            kill(fPid, SIGTERM);
+            WaitForProcess(fPid);
+            fPid = 0;
+        }
+    }
+    int pid() const { return fPid; }
+
+private:
+    int fPid = 0;
+};
+
+TEST(UpdateUnpack, AFileInUseIsMovedAsideAndCleanedUpLater) {
+    TempDir dir;
+    const fs::path target = dir / "Zent";
+    fs::create_directories(target);
+    const fs::path program = target / "Telvaran";
+    RunningCopy running(program);
+    ASSERT_GT(running.pid(), 0);
+    while (!FileInUse(program)) // the child maps its file right after it starts
+        std::this_thread::yield();
+    const std::string old = readFileBytes(program);
+
+    const std::string package = (dir / "ZentHbr.ZIP").string();
+    ASSERT_TRUE(MakeZip(package, {{"Telvaran", "new program"}}));
+    ASSERT_TRUE(UnpackPackage(package, target.string()).Ok);
+    EXPECT_EQ(readFileBytes(program), "new program");
+    const fs::path aside = dir / "ZentZentSil";
+    EXPECT_EQ(MoveAsideFolder(program), aside);
+    ASSERT_TRUE(fs::is_directory(aside));
+    const auto moved = FilesUnder(aside);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].rfind("Telvaran.{", 0), 0u);
+    EXPECT_EQ(moved[0].back(), '}');
+    EXPECT_EQ(readFileBytes(aside / moved[0]), old);
+
+    // Once the program has ended, the next move-aside in that folder deletes the old copy; the file
+    // moved aside now stays while its program runs.
+    running.stop();
+    const fs::path other = target / "Ravelkin";
+    RunningCopy second(other);
+    ASSERT_GT(second.pid(), 0);
+    while (!FileInUse(other))
+        std::this_thread::yield();
+    ASSERT_TRUE(MakeZip(package, {{"Telvaran", "newer program"}, {"Ravelkin", "new launcher"}}));
+    ASSERT_TRUE(UnpackPackage(package, target.string()).Ok);
+    EXPECT_EQ(readFileBytes(program), "newer program");
+    EXPECT_EQ(readFileBytes(other), "new launcher");
+    const auto left = FilesUnder(aside);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind("Ravelkin.{", 0), 0u);
+}
+
+TEST(UpdateUnpack, ReadOnlyFilesAreReplaced) {
+    TempDir dir;
+    dir.write("t/ro.txt", "old");
+    fs::permissions(dir / "t/ro.txt", fs::perms::owner_read);
+    const std::string package = (dir / "p.ZIP").string();
+    ASSERT_TRUE(MakeZip(package, {{"ro.txt", "new"}}));
+    ASSERT_TRUE(UnpackPackage(package, (dir / "t").string()).Ok);
+    EXPECT_EQ(readFileBytes(dir / "t/ro.txt"), "new");
+    EXPECT_FALSE(fs::exists(dir / "tZentSil"));
+}
+
+} // namespace
+} // namespace telvaran
