@@ -2,6 +2,7 @@
 #include "core/TelvaranApp.h"
 #include "documents/TransferDocuments.h"
 #include "platform/Version.h"
+#include "vendor/VendorLink.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
     return telvaran::RunTelvaran(argc, argv, [](telvaran::TDataModuleCommonTelvaran& module) {
         // Each subsystem attaches its commands and windows here, one line each.
         telvaran::InstallTransferDocuments(module);
+        telvaran::InstallVendorLink(module);
     });
 }

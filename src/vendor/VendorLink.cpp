@@ -1,0 +1,71 @@
+#include "vendor/VendorLink.h"
+
+#include "core/CoreHooks.h"
+#include "core/DataModuleCommonTelvaran.h"
+#include "core/FormTelvaran.h"
+#include "framework/DataModuleCommon.h"
+#include "vendor/DataModuleDataBaseTelvaran.h"
+#include "vendor/NewsNotifier.h"
+#include "vendor/VendorWindows.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <stdexcept>
+
+namespace telvaran {
+
+namespace {
+
+// The tray window, found when needed: it is made after the subsystems attach.
+TFormTelvaran* trayWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<TFormTelvaran*>(widget))
+            return form;
+    return nullptr;
+}
+
+TNewsClient newsClient(TDataModuleCommonTelvaran& module) {
+    const Identity& identity = module.identity();
+    return {module.GUId.toString(QUuid::WithBraces).toUpper(), identity.GetLicenseNo(),
+            identity.GetTerminalNo(true), identity.GetTeamViewerId()};
+}
+
+} // namespace
+
+void InstallVendorLink(TDataModuleCommonTelvaran& module) {
+    // Lives as long as the application object; the database module goes with it.
+    auto* holder = new QObject(QCoreApplication::instance());
+    auto* database = new TDataModuleDataBaseTelvaran();
+    TDataModuleDataBaseTelvaran::SetInstance(database);
+    QObject::connect(holder, &QObject::destroyed, [database] { delete database; });
+
+    auto* news = new TNewsNotifier(
+        *database, [&module] { return newsClient(module); }, TNewsEnvironment::Program(),
+        [](bool enabled) {
+            if (TFormTelvaran* form = trayWindow()) {
+                if (enabled)
+                    form->Timer1->start();
+                else
+                    form->Timer1->stop();
+            }
+        },
+        holder);
+    // Handed to the application's general error handler, which writes the local log.
+    news->OnClickError = [](const QString& message) { throw std::runtime_error(message.toStdString()); };
+    // The window keeps the state it shows in its own fields.
+    QObject::connect(news, &TNewsNotifier::CheckFinished, [news] {
+        if (TFormTelvaran* form = trayWindow()) {
+            form->ViewId = news->State().ViewId;
+            form->NeedClick = news->State().NeedClick;
+        }
+    });
+    Hooks().CheckNews = [news] { news->Timer1Timer(); };
+    QObject::connect(&TDataModuleCommon::instance(), &TDataModuleCommon::BalloonHintClicked, news,
+                     &TNewsNotifier::TrayIconBalloonHintClick);
+
+    InstallVendorWindows(module, *database);
+}
+
+} // namespace telvaran

@@ -1,0 +1,7 @@
+#include "vendor/VendorWindows.h"
+
+namespace telvaran {
+
+void InstallVendorWindows(TDataModuleCommonTelvaran&, TDataModuleDataBaseTelvaran&) {}
+
+} // namespace telvaran
