@@ -1,5 +1,6 @@
 // Tray program entry.
 #include "core/TelvaranApp.h"
+#include "documents/FillTemplate.h"
 #include "documents/TransferDocuments.h"
 #include "platform/Version.h"
 #include "vendor/VendorLink.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     return telvaran::RunTelvaran(argc, argv, [](telvaran::TDataModuleCommonTelvaran& module) {
         // Each subsystem attaches its commands and windows here, one line each.
         telvaran::InstallTransferDocuments(module);
+        telvaran::InstallSpreadsheetFill(module);
         telvaran::InstallVendorLink(module);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "documents/OfficeInternal.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <com/sun/star/awt/FontSlant.hpp>
 #include <com/sun/star/awt/FontUnderline.hpp>
@@ -33,14 +34,17 @@
 #include <com/sun/star/table/BorderLine2.hpp>
 #include <com/sun/star/table/BorderLineStyle.hpp>
 #include <com/sun/star/table/CellAddress.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/CellHoriJustify.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/util/NumberFormat.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
+#include <com/sun/star/util/XNumberFormatTypes.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <utility>
@@ -339,6 +343,15 @@ sal_Int32 numberFormatKey(SpreadsheetWorkbook::Impl& d, const QString& format) {
     return key;
 }
 
+sal_Int32 dateFormatKey(SpreadsheetWorkbook::Impl& d) {
+    if (!d.numberFormats.is())
+        d.numberFormats =
+            Reference<css::util::XNumberFormatsSupplier>(d.document, UNO_QUERY_THROW)->getNumberFormats();
+    // The office's own short date of its locale: what a date typed into a fresh cell gets.
+    return Reference<css::util::XNumberFormatTypes>(d.numberFormats, UNO_QUERY_THROW)
+        ->getStandardFormat(css::util::NumberFormat::DATE, css::lang::Locale());
+}
+
 } // namespace
 
 bool SpreadsheetWorkbook::Write(int sheetIndex, const TCellWrite& cell) {
@@ -395,8 +408,15 @@ bool SpreadsheetWorkbook::Write(int sheetIndex, const TCellWrite& cell) {
             const auto target = sheet->getCellByPosition(cell.column1, cell.row1);
             if (cell.value.startsWith(u'='))
                 setFormulaInExcelSyntax(*d, target, cell.value, sheetIndex, cell.column1, cell.row1);
-            else
+            else {
                 target->setFormula(ou(cell.value)); // read as typed input: numbers and dates are recognised
+                // Input gives a date its value but, over the API, not a date format.
+                static const QRegularExpression date(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$"));
+                if (date.match(cell.value).hasMatch() &&
+                    target->getType() == css::table::CellContentType_VALUE)
+                    Reference<css::beans::XPropertySet>(range, UNO_QUERY_THROW)
+                        ->setPropertyValue(OUString("NumberFormat"), Any(dateFormatKey(*d)));
+            }
         }
 
         if (cell.borders) {
