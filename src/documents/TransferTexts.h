@@ -17,4 +17,7 @@ inline constexpr char16_t PersonIncomplete[] = u"Kişi bilgileri eksik (satır: 
 // A column title that cannot be an XML attribute name.
 inline constexpr char16_t InvalidFieldName[] = u"Geçersiz alan adı (|) !";
 
+// A workbook the reader cannot take (not an Excel 97-2003 file, damaged, protected).
+inline constexpr char16_t WorkbookNotRead[] = u"Excel dosyası okunamadı (|) !"; // path
+
 } // namespace telvaran::transfer_texts

@@ -1,0 +1,181 @@
+#include "documents/ExcelConnection.h"
+
+#include "documents/TransferTexts.h"
+
+#include <QAtomicInt>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <cmath>
+#include <freexl.h>
+#include <memory>
+
+namespace telvaran {
+
+namespace {
+
+QString connectionName() {
+    static QAtomicInt counter;
+    return QStringLiteral("telvaran-excel-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+struct Workbook {
+    const void* handle = nullptr;
+    ~Workbook() {
+        if (handle)
+            freexl_close(handle);
+    }
+};
+
+// Cells are kept as the text the queries read them as: whole numbers without a fraction, other
+// numbers with Excel's 15 significant digits, dates and times as FreeXL spells them (ISO).
+QVariant cellValue(const void* handle, unsigned row, unsigned short column) {
+    FreeXL_CellValue cell;
+    if (freexl_get_cell_value(handle, row, column, &cell) != FREEXL_OK)
+        return {};
+    switch (cell.type) {
+    case FREEXL_CELL_INT:
+        return QString::number(cell.value.int_value);
+    case FREEXL_CELL_DOUBLE: {
+        const double number = cell.value.double_value;
+        if (std::abs(number) < 1e15 && number == std::trunc(number))
+            return QString::number(static_cast<qint64>(number));
+        return QString::number(number, 'g', 15);
+    }
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME:
+        return QString::fromUtf8(cell.value.text_value);
+    default:
+        return {};
+    }
+}
+
+QString cellText(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+ExcelConnection::ExcelConnection() : fConnectionName(connectionName()) {}
+
+ExcelConnection::~ExcelConnection() {
+    Close();
+    QSqlDatabase::removeDatabase(fConnectionName);
+}
+
+void ExcelConnection::SetConnectionStringExcel(const QString& fileName) {
+    if (fileName.isEmpty())
+        return;
+    const bool wasOpen = IsOpen();
+    Close();
+    fFileName = fileName;
+    if (wasOpen)
+        Open();
+}
+
+bool ExcelConnection::IsOpen() const {
+    return QSqlDatabase::contains(fConnectionName) && QSqlDatabase::database(fConnectionName, false).isOpen();
+}
+
+QSqlDatabase ExcelConnection::database() const {
+    return QSqlDatabase::database(fConnectionName, false);
+}
+
+void ExcelConnection::Close() {
+    if (QSqlDatabase::contains(fConnectionName))
+        QSqlDatabase::database(fConnectionName, false).close();
+    fTables.clear();
+}
+
+bool ExcelConnection::Open() {
+    if (IsOpen())
+        return true;
+    fError.clear();
+    QSqlDatabase db = QSqlDatabase::contains(fConnectionName)
+                          ? QSqlDatabase::database(fConnectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), fConnectionName);
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    if (!db.open() || !Load()) {
+        if (fError.isEmpty())
+            fError = QString::fromUtf16(transfer_texts::WorkbookNotRead).replace(u'|', fFileName);
+        db.close();
+        fTables.clear();
+        return false;
+    }
+    return true;
+}
+
+QString ExcelConnection::QuoteIdentifier(const QString& name) {
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+bool ExcelConnection::Load() {
+    Workbook book;
+    if (fFileName.isEmpty() || freexl_open(fFileName.toLocal8Bit().constData(), &book.handle) != FREEXL_OK)
+        return false;
+    unsigned sheets = 0;
+    if (freexl_get_info(book.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)
+        return false;
+
+    QSqlDatabase db = database();
+    db.transaction();
+    for (unsigned short index = 0; index < sheets; ++index) {
+        const char* rawName = nullptr;
+        unsigned rows = 0;
+        unsigned short columns = 0;
+        if (freexl_get_worksheet_name(book.handle, index, &rawName) != FREEXL_OK ||
+            freexl_select_active_worksheet(book.handle, index) != FREEXL_OK ||
+            freexl_worksheet_dimensions(book.handle, &rows, &columns) != FREEXL_OK)
+            return false;
+        const QString table = QString::fromUtf8(rawName) + u'$';
+
+        QStringList names;
+        QSet<QString> seen;
+        for (unsigned short c = 0; c < columns; ++c) {
+            QString name = rows > 0 ? cellText(cellValue(book.handle, 0, c)).trimmed() : QString();
+            if (name.isEmpty() || seen.contains(name.toLower()))
+                name = QStringLiteral("F%1").arg(c + 1);
+            seen.insert(name.toLower());
+            names << QuoteIdentifier(name) + QStringLiteral(" TEXT");
+        }
+        QSqlQuery query(db);
+        // A sheet without columns still lists, as an empty one-column table.
+        const QString columnList = names.isEmpty() ? QStringLiteral("\"F1\" TEXT") : names.join(u',');
+        if (!query.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdentifier(table), columnList)))
+            return false;
+        fTables << table;
+        if (names.isEmpty())
+            continue;
+
+        QStringList marks;
+        for (qsizetype c = 0; c < names.size(); ++c)
+            marks << QStringLiteral("?");
+        if (!query.prepare(
+                QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QuoteIdentifier(table), marks.join(u','))))
+            return false;
+        for (unsigned r = 1; r < rows; ++r) {
+            QVariantList values;
+            bool empty = true;
+            for (unsigned short c = 0; c < columns; ++c) {
+                values << cellValue(book.handle, r, c);
+                empty = empty && (values.last().isNull() || cellText(values.last()).isEmpty());
+            }
+            // Rows that only carry formatting are not records.
+            if (empty)
+                continue;
+            for (qsizetype c = 0; c < values.size(); ++c)
+                query.bindValue(static_cast<int>(c), values[c]);
+            if (!query.exec())
+                return false;
+        }
+    }
+    return db.commit();
+}
+
+} // namespace telvaran
