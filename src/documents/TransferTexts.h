@@ -20,4 +20,19 @@ inline constexpr char16_t InvalidFieldName[] = u"Geçersiz alan adı (|) !";
 // A workbook the reader cannot take (not an Excel 97-2003 file, damaged, protected).
 inline constexpr char16_t WorkbookNotRead[] = u"Excel dosyası okunamadı (|) !"; // path
 
+// The transfer XML builder.
+inline constexpr char16_t BuilderCaption[] = u"Excel » XML Dönüştürücü";
+inline constexpr char16_t BuilderInformation[] =
+    u"Lütfen dönüşüm şablonunun ve kayıtların okunacağı dosyaları seçiniz.";
+inline constexpr char16_t BuilderBuild[] = u"F9: Oluştur";
+inline constexpr char16_t BuilderOpenHint[] = u"F2: Excel Dosyasını Aç";
+inline constexpr char16_t MainIdEmpty[] = u"İl Id sahası boş tanımlanamaz !";
+inline constexpr char16_t RecordsUnreadable[] = u"Kayıtlara erişim sırasında hata oluştu !";
+inline constexpr char16_t WritingXml[] = u"XML dosyası oluşturuluyor...";
+inline constexpr char16_t Done[] = u"İşlem başarıyla tamamlandı.";
+inline constexpr char16_t ConfirmBreak[] = u"İşlemi sonlandırmak istediğinize emin misiniz ?";
+inline constexpr char16_t SelectTemplate[] = u"Lütfen şablon dosyası seçiniz !";
+inline constexpr char16_t SelectWorkbook[] = u"Lütfen Excel dosyası seçiniz !";
+inline constexpr char16_t OfficeNotStarted[] = u"MicroSoft Office Excel açılamadı !";
+
 } // namespace telvaran::transfer_texts
