@@ -4,6 +4,7 @@
 #include "core/DataModuleCommonTelvaran.h"
 #include "core/FormTelvaran.h"
 #include "framework/DataModuleCommon.h"
+#include "vendor/AboutInfo.h"
 #include "vendor/DataModuleDataBaseTelvaran.h"
 #include "vendor/NewsNotifier.h"
 #include "vendor/VendorWindows.h"
@@ -35,6 +36,7 @@ TNewsClient newsClient(TDataModuleCommonTelvaran& module) {
 } // namespace
 
 void InstallVendorLink(TDataModuleCommonTelvaran& module) {
+    SetProgramStartTime(QDateTime::currentDateTime());
     // Lives as long as the application object; the database module goes with it.
     auto* holder = new QObject(QCoreApplication::instance());
     auto* database = new TDataModuleDataBaseTelvaran();

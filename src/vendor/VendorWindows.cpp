@@ -1,7 +1,64 @@
 #include "vendor/VendorWindows.h"
 
+#include "core/CoreHooks.h"
+#include "core/DataModuleCommonTelvaran.h"
+#include "vendor/DialogTelvaranAbout.h"
+#include "vendor/DialogTelvaranUpDates.h"
+
+#include <QPointer>
+
 namespace telvaran {
 
-void InstallVendorWindows(TDataModuleCommonTelvaran&, TDataModuleDataBaseTelvaran&) {}
+namespace {
+QPointer<TDialogTelvaranUpDates> gUpDates;
+QPointer<TDialogTelvaranAbout> gAbout;
+} // namespace
+
+bool UpDatesOpen() {
+    return !gUpDates.isNull();
+}
+bool AboutOpen() {
+    return !gAbout.isNull();
+}
+
+void ShowUpDates(TDataModuleDataBaseTelvaran& database) {
+    if (gUpDates) {
+        gUpDates->raise();
+        gUpDates->activateWindow();
+        return;
+    }
+    gUpDates = new TDialogTelvaranUpDates(database);
+    gUpDates->exec(); // freed on close
+}
+
+void ShowAbout(TDataModuleCommonTelvaran& module, TDataModuleDataBaseTelvaran& database) {
+    if (gAbout)
+        return;
+    Identity& identity = module.identity();
+    const QString logFile = Identity::nativePath(identity.context().programFile) + QStringLiteral(".Log");
+    gAbout = new TDialogTelvaranAbout(CollectAboutFacts(identity, database, QDateTime::currentDateTime()),
+                                      logFile);
+    gAbout->exec();
+}
+
+void InstallVendorWindows(TDataModuleCommonTelvaran& module, TDataModuleDataBaseTelvaran& database) {
+    auto openBefore = Hooks().OpenWindow;
+    Hooks().OpenWindow = [openBefore, &module, &database](TrayItem item) {
+        if (item == TrayItem::TrayUpDates)
+            ShowUpDates(database);
+        else if (item == TrayItem::HelpAbout)
+            ShowAbout(module, database);
+        else if (openBefore)
+            openBefore(item);
+    };
+    auto openBeforeQuery = Hooks().IsWindowOpen;
+    Hooks().IsWindowOpen = [openBeforeQuery](TrayItem item) {
+        if (item == TrayItem::TrayUpDates)
+            return UpDatesOpen();
+        if (item == TrayItem::HelpAbout)
+            return AboutOpen();
+        return openBeforeQuery ? openBeforeQuery(item) : false;
+    };
+}
 
 } // namespace telvaran
