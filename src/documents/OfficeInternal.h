@@ -22,7 +22,15 @@ struct SpreadsheetWorkbook::Impl {
     office::Reference<office::css::sheet::XFormulaParser> formulaParser; // made on first formula
     office::Reference<office::css::util::XNumberFormats> numberFormats;
     std::map<QString, sal_Int32> numberFormatKeys;
-    std::vector<office::Reference<office::css::sheet::XSpreadsheet>> sheets; // by index; cleared on changes
+    // Known sheets, by index, and their names; dropped when this workbook changes the sheets.
+    std::vector<office::Reference<office::css::sheet::XSpreadsheet>> sheets;
+    office::Sequence<rtl::OUString> names;
+    bool namesKnown = false;
+    // Plain values of neighbouring cells of one row, written as one block (one round trip).
+    int pendingSheet = -1, pendingRow = -1, pendingColumn = -1;
+    office::Sequence<rtl::OUString> pending;
+    sal_Int32 pendingCount = 0;
+    sal_Int32 dateFormat = -1;
 };
 
 struct SpreadsheetApplication::Impl {

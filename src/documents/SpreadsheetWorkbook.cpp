@@ -63,8 +63,22 @@ Reference<css::sheet::XSpreadsheets> sheetsOf(const SpreadsheetWorkbook::Impl& d
     return d.document->getSheets();
 }
 
-Sequence<OUString> sheetNames(const SpreadsheetWorkbook::Impl& d) {
-    return sheetsOf(d)->getElementNames();
+Sequence<OUString> sheetNames(SpreadsheetWorkbook::Impl& d) {
+    if (!d.namesKnown) {
+        d.names = sheetsOf(d)->getElementNames();
+        d.namesKnown = true;
+    }
+    return d.names;
+}
+
+// Writes the pending block of values.
+void flushPending(SpreadsheetWorkbook::Impl& d);
+
+// Before this workbook changes its sheets: pending values go to the sheets they were meant for.
+void sheetsChange(SpreadsheetWorkbook::Impl& d) {
+    flushPending(d);
+    d.sheets.clear();
+    d.namesKnown = false;
 }
 
 Reference<css::sheet::XSpreadsheet> sheetAt(SpreadsheetWorkbook::Impl& d, int index) {
@@ -212,7 +226,7 @@ SpreadsheetWorkbook::~SpreadsheetWorkbook() = default;
 
 int SpreadsheetWorkbook::SheetCount() const {
     try {
-        return Reference<css::container::XIndexAccess>(sheetsOf(*d), UNO_QUERY_THROW)->getCount();
+        return sheetNames(*d).getLength();
     } catch (const css::uno::Exception&) {
         return -1;
     }
@@ -250,7 +264,7 @@ bool SpreadsheetWorkbook::CopySheetToEnd(int index, const QString& newName) {
                 ? newName
                 : freeName(
                       names, [&](int n) { return QStringLiteral("%1 (%2)").arg(source).arg(n); }, 2);
-        d->sheets.clear();
+        sheetsChange(*d);
         sheetsOf(*d)->copyByName(names[index], ou(target), static_cast<sal_Int16>(names.getLength()));
         return true;
     } catch (const css::uno::Exception&) {
@@ -266,7 +280,7 @@ bool SpreadsheetWorkbook::AddSheet(const QString& name) {
                 ? name
                 : freeName(
                       names, [](int n) { return QStringLiteral("Sheet%1").arg(n); }, names.getLength() + 1);
-        d->sheets.clear();
+        sheetsChange(*d);
         sheetsOf(*d)->insertNewByName(ou(target), static_cast<sal_Int16>(names.getLength()));
         return true;
     } catch (const css::uno::Exception&) {
@@ -279,7 +293,7 @@ bool SpreadsheetWorkbook::RemoveSheet(int index) {
         const auto names = sheetNames(*d);
         if (index < 0 || index >= names.getLength())
             return false;
-        d->sheets.clear();
+        sheetsChange(*d);
         sheetsOf(*d)->removeByName(names[index]);
         return true;
     } catch (const css::uno::Exception&) {
@@ -348,8 +362,65 @@ sal_Int32 dateFormatKey(SpreadsheetWorkbook::Impl& d) {
         d.numberFormats =
             Reference<css::util::XNumberFormatsSupplier>(d.document, UNO_QUERY_THROW)->getNumberFormats();
     // The office's own short date of its locale: what a date typed into a fresh cell gets.
-    return Reference<css::util::XNumberFormatTypes>(d.numberFormats, UNO_QUERY_THROW)
-        ->getStandardFormat(css::util::NumberFormat::DATE, css::lang::Locale());
+    if (d.dateFormat < 0)
+        d.dateFormat = Reference<css::util::XNumberFormatTypes>(d.numberFormats, UNO_QUERY_THROW)
+                           ->getStandardFormat(css::util::NumberFormat::DATE, css::lang::Locale());
+    return d.dateFormat;
+}
+
+} // namespace
+
+namespace {
+
+void setSorted(const Reference<css::beans::XMultiPropertySet>& target,
+               std::vector<std::pair<OUString, Any>>& values) {
+    if (values.empty())
+        return;
+    // One round trip for all; the names must be sorted.
+    std::sort(values.begin(), values.end(),
+              [](const auto& a, const auto& b) { return a.first.compareTo(b.first) < 0; });
+    Sequence<OUString> names(static_cast<sal_Int32>(values.size()));
+    Sequence<Any> anys(static_cast<sal_Int32>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        names.getArray()[i] = values[i].first;
+        anys.getArray()[i] = values[i].second;
+    }
+    target->setPropertyValues(names, anys);
+}
+
+void queueValue(SpreadsheetWorkbook::Impl& d, int sheet, int column, int row, const QString& value) {
+    if (d.pendingCount > 0 &&
+        (sheet != d.pendingSheet || row != d.pendingRow || column != d.pendingColumn + d.pendingCount))
+        flushPending(d);
+    if (d.pendingCount == 0) {
+        d.pendingSheet = sheet;
+        d.pendingRow = row;
+        d.pendingColumn = column;
+    }
+    if (d.pendingCount == d.pending.getLength())
+        d.pending.realloc(std::max<sal_Int32>(16, d.pendingCount * 2));
+    d.pending.getArray()[d.pendingCount++] = ou(value);
+}
+
+bool looksLikeDate(const QString& value) {
+    static const QRegularExpression date(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$"));
+    return date.match(value).hasMatch();
+}
+
+void flushPending(SpreadsheetWorkbook::Impl& d) {
+    if (d.pendingCount == 0)
+        return;
+    const sal_Int32 count = d.pendingCount;
+    d.pendingCount = 0;
+    Sequence<OUString> row(count);
+    std::copy(d.pending.begin(), d.pending.begin() + count, row.getArray());
+    Sequence<Sequence<OUString>> block(1);
+    block.getArray()[0] = row;
+    const auto range = sheetAt(d, d.pendingSheet)
+                           ->getCellRangeByPosition(d.pendingColumn, d.pendingRow,
+                                                    d.pendingColumn + count - 1, d.pendingRow);
+    // Read as typed input (English): numbers and dates are recognised.
+    Reference<css::sheet::XCellRangeFormula>(range, UNO_QUERY_THROW)->setFormulaArray(block);
 }
 
 } // namespace
@@ -357,11 +428,19 @@ sal_Int32 dateFormatKey(SpreadsheetWorkbook::Impl& d) {
 bool SpreadsheetWorkbook::Write(int sheetIndex, const TCellWrite& cell) {
     try {
         const auto sheet = sheetAt(*d, sheetIndex);
-        const auto range = sheet->getCellRangeByPosition(cell.column1, cell.row1, cell.column2, cell.row2);
+        const bool single = cell.column1 == cell.column2 && cell.row1 == cell.row2;
+        Reference<css::table::XCellRange> range;
+        Reference<css::table::XCell> first;
+        if (single)
+            first = sheet->getCellByPosition(cell.column1, cell.row1);
+        else
+            range = sheet->getCellRangeByPosition(cell.column1, cell.row1, cell.column2, cell.row2);
+        const Reference<css::beans::XMultiPropertySet> target(single ? Reference<css::uno::XInterface>(first)
+                                                                     : Reference<css::uno::XInterface>(range),
+                                                              UNO_QUERY_THROW);
         if (cell.merge)
             Reference<css::util::XMergeable>(range, UNO_QUERY_THROW)->merge(true);
 
-        // One round trip for all attributes; the names must be sorted.
         std::vector<std::pair<OUString, Any>> attributes;
         const auto add = [&](const char* name, Any value) {
             attributes.emplace_back(OUString::createFromAscii(name), std::move(value));
@@ -391,53 +470,37 @@ bool SpreadsheetWorkbook::Write(int sheetIndex, const TCellWrite& cell) {
         }
         if (cell.fontSize)
             add("CharHeight", Any(float(*cell.fontSize)));
-        if (!attributes.empty()) {
-            std::sort(attributes.begin(), attributes.end(),
-                      [](const auto& a, const auto& b) { return a.first.compareTo(b.first) < 0; });
-            Sequence<OUString> names(static_cast<sal_Int32>(attributes.size()));
-            Sequence<Any> values(static_cast<sal_Int32>(attributes.size()));
-            for (std::size_t i = 0; i < attributes.size(); ++i) {
-                names.getArray()[i] = attributes[i].first;
-                values.getArray()[i] = attributes[i].second;
-            }
-            Reference<css::beans::XMultiPropertySet>(range, UNO_QUERY_THROW)
-                ->setPropertyValues(names, values);
+        const bool formula = cell.value.startsWith(u'=');
+        // Typed input gives a date its value but, over the API, not a date format: the cell gets
+        // the office's short date first, as a date typed into a fresh cell would.
+        if (!formula && looksLikeDate(cell.value))
+            add("NumberFormat", Any(dateFormatKey(*d)));
+        setSorted(target, attributes);
+
+        if (formula) {
+            flushPending(*d); // an earlier value of the same cell must not overwrite the formula
+            if (!first.is())
+                first = sheet->getCellByPosition(cell.column1, cell.row1);
+            setFormulaInExcelSyntax(*d, first, cell.value, sheetIndex, cell.column1, cell.row1);
+        } else if (!cell.value.isEmpty()) {
+            queueValue(*d, sheetIndex, cell.column1, cell.row1, cell.value);
         }
 
-        if (!cell.value.isEmpty()) {
-            const auto target = sheet->getCellByPosition(cell.column1, cell.row1);
-            if (cell.value.startsWith(u'='))
-                setFormulaInExcelSyntax(*d, target, cell.value, sheetIndex, cell.column1, cell.row1);
-            else {
-                target->setFormula(ou(cell.value)); // read as typed input: numbers and dates are recognised
-                // Input gives a date its value but, over the API, not a date format.
-                static const QRegularExpression date(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$"));
-                if (date.match(cell.value).hasMatch() &&
-                    target->getType() == css::table::CellContentType_VALUE)
-                    Reference<css::beans::XPropertySet>(range, UNO_QUERY_THROW)
-                        ->setPropertyValue(OUString("NumberFormat"), Any(dateFormatKey(*d)));
-            }
-        }
-
+        std::vector<std::pair<OUString, Any>> after;
         if (cell.borders) {
             css::table::BorderLine2 line;
             line.Color = cell.borderColor.value_or(0);
             line.LineStyle = css::table::BorderLineStyle::SOLID;
             line.LineWidth = cell.borderThick ? 88 : 26; // 2.5 pt, 0.75 pt
             line.OuterLineWidth = line.LineWidth;
-            const Reference<css::beans::XMultiPropertySet> properties(range, UNO_QUERY_THROW);
-            Sequence<OUString> names(4);
-            Sequence<Any> values(4);
-            const char* sides[] = {"BottomBorder", "LeftBorder", "RightBorder", "TopBorder"};
-            for (int i = 0; i < 4; ++i) {
-                names.getArray()[i] = OUString::createFromAscii(sides[i]);
-                values.getArray()[i] <<= line;
-            }
-            properties->setPropertyValues(names, values);
+            for (const char* side : {"BottomBorder", "LeftBorder", "RightBorder", "TopBorder"})
+                after.emplace_back(OUString::createFromAscii(side), Any(line));
         }
-        if (!cell.numberFormat.isEmpty())
-            Reference<css::beans::XPropertySet>(range, UNO_QUERY_THROW)
-                ->setPropertyValue(OUString("NumberFormat"), Any(numberFormatKey(*d, cell.numberFormat)));
+        if (!cell.numberFormat.isEmpty()) {
+            flushPending(*d); // the format follows the value, as the input was read without it
+            after.emplace_back(OUString("NumberFormat"), Any(numberFormatKey(*d, cell.numberFormat)));
+        }
+        setSorted(target, after);
         return true;
     } catch (const css::uno::Exception&) {
         return false;
@@ -449,6 +512,7 @@ bool SpreadsheetWorkbook::WriteBlock(int sheetIndex, int column, int row,
     if (rows.empty())
         return true;
     try {
+        flushPending(*d);
         int width = 0;
         for (const QStringList& values : rows)
             width = std::max(width, static_cast<int>(values.size()));
@@ -473,6 +537,7 @@ bool SpreadsheetWorkbook::WriteBlock(int sheetIndex, int column, int row,
 
 void SpreadsheetWorkbook::LockUpdates(bool locked) {
     try {
+        flushPending(*d);
         Reference<css::frame::XModel> model(d->document, UNO_QUERY_THROW);
         if (locked)
             model->lockControllers();
@@ -484,6 +549,7 @@ void SpreadsheetWorkbook::LockUpdates(bool locked) {
 
 bool SpreadsheetWorkbook::ApplyPageSetup(int sheetIndex, const TPageSetup& setup) {
     try {
+        flushPending(*d);
         const auto sheet = sheetAt(*d, sheetIndex);
         OUString styleName;
         Reference<css::beans::XPropertySet>(sheet, UNO_QUERY_THROW)
@@ -530,6 +596,7 @@ bool SpreadsheetWorkbook::ApplyPageSetup(int sheetIndex, const TPageSetup& setup
 
 bool SpreadsheetWorkbook::SaveAs(const QString& nativePath) {
     try {
+        flushPending(*d);
         Reference<css::frame::XStorable> storable(d->document, UNO_QUERY_THROW);
         storable->storeAsURL(FileUrl(nativePath),
                              Args({PV("FilterName", OUString("MS Excel 97")), PV("Overwrite", true)}));
@@ -541,6 +608,7 @@ bool SpreadsheetWorkbook::SaveAs(const QString& nativePath) {
 
 bool SpreadsheetWorkbook::Show() {
     try {
+        flushPending(*d);
         Reference<css::frame::XModel> model(d->document, UNO_QUERY_THROW);
         const auto controller = model->getCurrentController();
         Reference<css::sheet::XSpreadsheetView> view(controller, UNO_QUERY_THROW);
@@ -565,6 +633,7 @@ bool SpreadsheetWorkbook::Show() {
 
 bool SpreadsheetWorkbook::Close() {
     try {
+        flushPending(*d);
         Reference<css::util::XCloseable>(d->component, UNO_QUERY_THROW)->close(true);
         return true;
     } catch (const css::uno::Exception&) {
@@ -627,6 +696,7 @@ Reference<css::beans::XPropertySet> pageStyleOf(SpreadsheetWorkbook::Impl& d, in
 
 QString SpreadsheetWorkbook::CellText(int sheet, int column, int row) const {
     try {
+        flushPending(*d);
         return qs(
             Reference<css::text::XText>(sheetAt(*d, sheet)->getCellByPosition(column, row), UNO_QUERY_THROW)
                 ->getString());
@@ -637,6 +707,7 @@ QString SpreadsheetWorkbook::CellText(int sheet, int column, int row) const {
 
 double SpreadsheetWorkbook::CellValue(int sheet, int column, int row) const {
     try {
+        flushPending(*d);
         return sheetAt(*d, sheet)->getCellByPosition(column, row)->getValue();
     } catch (const css::uno::Exception&) {
         return 0;
@@ -645,6 +716,7 @@ double SpreadsheetWorkbook::CellValue(int sheet, int column, int row) const {
 
 QString SpreadsheetWorkbook::CellFormula(int sheet, int column, int row) const {
     try {
+        flushPending(*d);
         return qs(sheetAt(*d, sheet)->getCellByPosition(column, row)->getFormula());
     } catch (const css::uno::Exception&) {
         return {};
@@ -663,6 +735,7 @@ bool SpreadsheetWorkbook::IsMerged(int sheet, int column1, int row1, int column2
 
 QString SpreadsheetWorkbook::NumberFormat(int sheet, int column, int row) const {
     try {
+        flushPending(*d);
         sal_Int32 key = 0;
         Reference<css::beans::XPropertySet>(sheetAt(*d, sheet)->getCellByPosition(column, row),
                                             UNO_QUERY_THROW)
@@ -679,6 +752,7 @@ QString SpreadsheetWorkbook::NumberFormat(int sheet, int column, int row) const 
 
 QVariant SpreadsheetWorkbook::CellProperty(int sheet, int column, int row, const QString& name) const {
     try {
+        flushPending(*d);
         return toVariant(Reference<css::beans::XPropertySet>(
                              sheetAt(*d, sheet)->getCellByPosition(column, row), UNO_QUERY_THROW)
                              ->getPropertyValue(ou(name)));
