@@ -2,12 +2,14 @@
 
 #include "core/Dispatcher.h"
 #include "documents/ChartXml.h"
+#include "documents/DialogTelvaranPUBAktarimXMLBuilder.h"
 
 namespace telvaran {
 
 void InstallTransferDocuments(TDataModuleCommonTelvaran& module) {
     (void)module;
     RegisterCommandHandler(QStringLiteral("CmdFillXML"), CmdFillXML);
+    RegisterCommandHandler(QStringLiteral("CmdPUBAktarim"), CmdPUBAktarim);
 }
 
 } // namespace telvaran

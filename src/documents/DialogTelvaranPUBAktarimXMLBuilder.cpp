@@ -1,0 +1,296 @@
+#include "documents/DialogTelvaranPUBAktarimXMLBuilder.h"
+
+#include "core/CommandContext.h"
+#include "core/Identity.h"
+#include "core/Texts.h"
+#include "documents/ExcelConnection.h"
+#include "documents/TransferBuilder.h"
+#include "documents/TransferTexts.h"
+#include "framework/Messages.h"
+#include "framework/Threads.h"
+#include "platform/AtomicFile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace telvaran {
+
+namespace {
+
+namespace tt = transfer_texts;
+
+QString text(const char16_t* t) {
+    return QString::fromUtf16(t);
+}
+
+QString withValue(const char16_t* t, const QString& value) {
+    QString message = text(t);
+    const qsizetype at = message.indexOf(u'|');
+    return at < 0 ? message : message.replace(at, 1, value);
+}
+
+bool fileExists(const QString& path) {
+    const QString native = Identity::nativePath(path);
+    return !native.isEmpty() && QFileInfo(native).isFile();
+}
+
+// Started with "-B": the launcher waits, so no dialog may stay on screen.
+bool startedWaiting() {
+    return QCoreApplication::arguments().value(1) == QLatin1String("-B");
+}
+
+QPointer<TDialogTelvaranPUBAktarimXMLBuilder>& openBuilder() {
+    static QPointer<TDialogTelvaranPUBAktarimXMLBuilder> dialog;
+    return dialog;
+}
+
+} // namespace
+
+TDialogTelvaranPUBAktarimXMLBuilder::TDialogTelvaranPUBAktarimXMLBuilder(QWidget* Owner)
+    : TDialogBottomOkCancel(Owner) {
+    setWindowTitle(text(tt::BuilderCaption));
+    auto* layout = new QVBoxLayout(ClientArea());
+    layout->addWidget(new QLabel(text(tt::BuilderInformation)));
+    auto* form = new QFormLayout;
+    cxTextEditTemplate = new QLineEdit;
+    form->addRow(QStringLiteral("Şablon:"), cxTextEditTemplate);
+    auto* excelRow = new QHBoxLayout;
+    cxComboBoxExcelFile = new QComboBox;
+    cxComboBoxExcelFile->setEditable(true);
+    cxComboBoxExcelFile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    cxButtonOpenExcelFile = new QPushButton(QStringLiteral("..."));
+    cxButtonOpenExcelFile->setToolTip(text(tt::BuilderOpenHint));
+    excelRow->addWidget(cxComboBoxExcelFile);
+    excelRow->addWidget(cxButtonOpenExcelFile);
+    form->addRow(QStringLiteral("Excel:"), excelRow);
+    layout->addLayout(form);
+    cxProgressBar = new QProgressBar;
+    cxProgressBar->setTextVisible(true);
+    cxProgressBar->setRange(0, 1);
+    cxProgressBar->setValue(0);
+    layout->addWidget(cxProgressBar);
+    OkButton()->setText(text(tt::BuilderBuild));
+    connect(cxButtonOpenExcelFile, &QPushButton::clicked, this, [this] { cxButtonOpenExcelFileClick(); });
+    resize(560, 200);
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::FormActivate() {
+    cxTextEditTemplate->setText(TemplateFileName);
+    cxComboBoxExcelFile->setEditText(ExcelFileName);
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::showEvent(QShowEvent* Event) {
+    TDialogBottomOkCancel::showEvent(Event);
+    FormActivate();
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::keyPressEvent(QKeyEvent* Event) {
+    if (Event->key() == Qt::Key_F2 && Event->modifiers() == Qt::NoModifier) {
+        if (cxButtonOpenExcelFile->isEnabled())
+            cxButtonOpenExcelFile->click();
+        return;
+    }
+    if (Event->key() == Qt::Key_F12 && Event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        OpenDesigner();
+        return;
+    }
+    TDialogBottomOkCancel::keyPressEvent(Event);
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::cxButtonOpenExcelFileClick() {
+    const QString path = cxComboBoxExcelFile->currentText().trimmed();
+    if (!fileExists(path)) {
+        ShowError(withValue(tt::FileNotFound, path), QString());
+        return;
+    }
+    // "-n": a new document based on the workbook, which stays as it is.
+    if (!QProcess::startDetached(QStringLiteral("soffice"),
+                                 {QStringLiteral("-n"), Identity::nativePath(path)}))
+        ShowError(text(tt::OfficeNotStarted), QString());
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::OpenDesigner() {
+    const QString templatePath = cxTextEditTemplate->text().trimmed();
+    const QString excelPath = cxComboBoxExcelFile->currentText().trimmed();
+    if (templatePath.isEmpty()) {
+        ShowWarning(text(tt::SelectTemplate), QString());
+    } else if (excelPath.isEmpty()) {
+        ShowWarning(text(tt::SelectWorkbook), QString());
+    } else if (!fileExists(excelPath)) {
+        ShowError(withValue(tt::FileNotFound, excelPath), QString());
+    } else {
+        // The template designer is not part of this build yet.
+        ShowInformation(text(texts::NotAvailableYet), QString());
+    }
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::SetInputsEnabled(bool On) {
+    cxTextEditTemplate->setEnabled(On);
+    cxComboBoxExcelFile->setEnabled(On);
+    cxButtonOpenExcelFile->setEnabled(On);
+    OkButton()->setEnabled(On);
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::accept() {
+    ButtonOkExecute();
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::reject() {
+    ButtonCancelExecute();
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::closeEvent(QCloseEvent* Event) {
+    if (Running) {
+        Event->ignore();
+        ButtonCancelExecute();
+        return;
+    }
+    // FormCloseQuery: only when allowed, and allowed again afterwards.
+    if (!CloseIt)
+        Event->ignore();
+    CloseIt = true;
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::ButtonCancelExecute() {
+    if (Running) {
+        if (AskConfirmation(text(tt::ConfirmBreak), QString(), TTaskButton::tbNo) == TTaskButton::tbYes)
+            BreakIt = true;
+        return;
+    }
+    done(QDialog::Rejected);
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::ButtonOkExecute() {
+    if (Running)
+        return;
+    const QString templatePath = cxTextEditTemplate->text().trimmed();
+    const QString excelPath = cxComboBoxExcelFile->currentText().trimmed();
+    if (!fileExists(templatePath)) {
+        ShowError(withValue(tt::FileNotFound, templatePath), QString());
+        return;
+    }
+    if (!fileExists(excelPath)) {
+        cxComboBoxExcelFile->showPopup();
+        return;
+    }
+    TemplateFileName = templatePath;
+    ExcelFileName = excelPath;
+    Running = true;
+    BreakIt = false;
+    SetInputsEnabled(false);
+    if (CancelButton())
+        CancelButton()->setFocus();
+    const bool built = Build();
+    Running = false;
+    if (built) {
+        done(QDialog::Accepted);
+        if (!BreakIt && ShowInformationDialog && !startedWaiting())
+            ShowInformation(text(tt::Done), QString(), 10);
+        return;
+    }
+    if (BreakIt) {
+        done(QDialog::Rejected);
+        return;
+    }
+    SetInputsEnabled(true);
+    OkButton()->setFocus();
+}
+
+// False when the window stays open (an error was shown) or the user stopped the build.
+bool TDialogTelvaranPUBAktarimXMLBuilder::Build() {
+    const auto rows = LoadTemplate(Identity::nativePath(TemplateFileName), AnsiCodePage);
+    if (!rows) {
+        ShowError(withValue(tt::FileNotRead, TemplateFileName), QString());
+        return false;
+    }
+    ExcelConnection connection;
+    connection.SetConnectionStringExcel(Identity::nativePath(ExcelFileName));
+    TransferBuilder builder(connection, Identity::nativePath(ValuesFileName(TemplateFileName)), AnsiCodePage);
+    switch (builder.Start(*rows)) {
+    case TransferBuilder::Status::MainIdEmpty:
+        ShowError(text(tt::MainIdEmpty), QString());
+        return false;
+    case TransferBuilder::Status::RecordsUnreadable:
+        ShowError(text(tt::RecordsUnreadable), QString());
+        return false;
+    case TransferBuilder::Status::Ok:
+        break;
+    }
+    const int maximum = builder.MainRowCount() - 1;
+    cxProgressBar->setRange(0, std::max(maximum, 0));
+    for (int i = 0; i <= maximum && !BreakIt; ++i) {
+        cxProgressBar->setValue(i);
+        cxProgressBar->setFormat(QStringLiteral("%1 - %2").arg(i).arg(maximum));
+        builder.BuildRow(i);
+        QCoreApplication::processEvents();
+    }
+    builder.Finish();
+    if (BreakIt)
+        return false;
+
+    cxProgressBar->setRange(0, 0);
+    cxProgressBar->setFormat(text(tt::WritingXml));
+    if (CancelButton())
+        CancelButton()->setEnabled(false);
+    const QString output = Identity::nativePath(OutputFileName);
+    TransferXml xml;
+    bool written = false;
+    RunThread(
+        [&] {
+            xml = TransferXmlBytes(builder.Tree());
+            written =
+                xml.bytes && !output.isEmpty() && writeFileAtomically(output.toStdString(), *xml.bytes, 0644);
+        },
+        true);
+    if (CancelButton())
+        CancelButton()->setEnabled(true);
+    cxProgressBar->setRange(0, 1);
+    cxProgressBar->setFormat(QString());
+    connection.Close();
+    if (!xml.bytes) {
+        ShowError(withValue(tt::InvalidFieldName, xml.badName), QString());
+        return false;
+    }
+    if (!written) {
+        ShowError(withValue(tt::FileNotCreated, OutputFileName), QString());
+        return false;
+    }
+    return true;
+}
+
+void OpenXMLBuilder(const QString& TemplateFileName, const QString& ExcelFileName, bool ShowInformationDialog,
+                    const Identity& identity) {
+    if (openBuilder())
+        return;
+    // Freed when closed, like every window of the program.
+    auto* dialog = new TDialogTelvaranPUBAktarimXMLBuilder;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    openBuilder() = dialog;
+    dialog->TemplateFileName = TemplateFileName;
+    dialog->ExcelFileName = ExcelFileName;
+    dialog->ShowInformationDialog = ShowInformationDialog;
+    dialog->AnsiCodePage = identity.context().ansiCodePage;
+    dialog->OutputFileName =
+        identity.GetFolderZentTemp() + QStringLiteral("\\Stajer.") + identity.GetTerminalNo(true);
+    dialog->exec();
+}
+
+void CmdPUBAktarim(CommandContext& context) {
+    OpenXMLBuilder(context.ReadKey(QStringLiteral("SablonDosyasi")),
+                   context.ReadKey(QStringLiteral("ExcelDosyasi")), !context.WaitForProcess(),
+                   context.identity());
+}
+
+} // namespace telvaran
