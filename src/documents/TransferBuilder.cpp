@@ -30,12 +30,17 @@ public:
         fParam = param;
         fRows.clear();
         fRecNo = -1;
-        QSqlQuery query(fDb);
-        query.setForwardOnly(true);
-        if (!query.prepare(fSql))
-            return false;
+        // Prepared once; a child query runs again for every new key.
+        if (!fPrepared) {
+            fQuery = QSqlQuery(fDb);
+            fQuery.setForwardOnly(true);
+            if (!fQuery.prepare(fSql))
+                return false;
+            fPrepared = true;
+        }
+        QSqlQuery& query = fQuery;
         if (fKeyed)
-            query.addBindValue(param);
+            query.bindValue(0, param);
         if (!query.exec())
             return false;
         const QSqlRecord record = query.record();
@@ -48,6 +53,7 @@ public:
                 row << query.value(c).toString();
             fRows.push_back(std::move(row));
         }
+        query.finish();
         First();
         return true;
     }
@@ -72,6 +78,8 @@ public:
 
 private:
     QSqlDatabase fDb;
+    QSqlQuery fQuery;
+    bool fPrepared = false;
     QString fSql;
     bool fKeyed;
     QString fParam;
