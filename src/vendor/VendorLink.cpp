@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <stdexcept>
 
 namespace telvaran {
@@ -27,6 +28,20 @@ TFormTelvaran* trayWindow() {
     return nullptr;
 }
 
+// Owns the vendor link: the news objects go first, the database module they use after them.
+class TVendorLink : public QObject {
+public:
+    explicit TVendorLink(QObject* parent)
+        : QObject(parent), fDatabase(std::make_unique<TDataModuleDataBaseTelvaran>()) {
+        TDataModuleDataBaseTelvaran::SetInstance(fDatabase.get());
+    }
+    ~TVendorLink() override { qDeleteAll(children()); }
+    TDataModuleDataBaseTelvaran& Database() { return *fDatabase; }
+
+private:
+    std::unique_ptr<TDataModuleDataBaseTelvaran> fDatabase;
+};
+
 TNewsClient newsClient(TDataModuleCommonTelvaran& module) {
     const Identity& identity = module.identity();
     return {module.GUId.toString(QUuid::WithBraces).toUpper(), identity.GetLicenseNo(),
@@ -35,13 +50,11 @@ TNewsClient newsClient(TDataModuleCommonTelvaran& module) {
 
 } // namespace
 
-void InstallVendorLink(TDataModuleCommonTelvaran& module) {
+QObject* InstallVendorLink(TDataModuleCommonTelvaran& module) {
     SetProgramStartTime(QDateTime::currentDateTime());
     // Lives as long as the application object; the database module goes with it.
-    auto* holder = new QObject(QCoreApplication::instance());
-    auto* database = new TDataModuleDataBaseTelvaran();
-    TDataModuleDataBaseTelvaran::SetInstance(database);
-    QObject::connect(holder, &QObject::destroyed, [database] { delete database; });
+    auto* holder = new TVendorLink(QCoreApplication::instance());
+    TDataModuleDataBaseTelvaran* database = &holder->Database();
 
     auto* news = new TNewsNotifier(
         *database, [&module] { return newsClient(module); }, TNewsEnvironment::Program(),
@@ -68,6 +81,7 @@ void InstallVendorLink(TDataModuleCommonTelvaran& module) {
                      &TNewsNotifier::TrayIconBalloonHintClick);
 
     InstallVendorWindows(module, *database);
+    return holder;
 }
 
 } // namespace telvaran

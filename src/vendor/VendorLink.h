@@ -1,11 +1,15 @@
 #pragma once
 
+class QObject;
+
 namespace telvaran {
 
 class TDataModuleCommonTelvaran;
 
 // Attaches the vendor database link to the program: the database module, the news check on
 // Timer1 with its balloon clicks, and the release-notes and about windows of the tray menu.
-void InstallVendorLink(TDataModuleCommonTelvaran& module);
+// Returns the object that owns all of it, a child of the application object; deleting it detaches
+// the news (tests do).
+QObject* InstallVendorLink(TDataModuleCommonTelvaran& module);
 
 } // namespace telvaran
