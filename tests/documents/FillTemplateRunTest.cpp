@@ -187,6 +187,28 @@ TEST_F(FillTemplateRun, BlankWorkbookWithValuesFormatsAndFormulas) {
     EXPECT_DOUBLE_EQ(workbook->CellValue(0, 1, 3), 171.5);
 }
 
+TEST_F(FillTemplateRun, TotalsOverFormattedNumbersWrittenInBlocks) {
+    writeData("C:\\Veri\\veri.txt",
+              "1;C;4;Center;;;;;;T;02.01.2024;#808080;Ince;\"dd.mm.yyyy\"\n"
+              "1;D;4;Right;;;;;;S;15250.75;#808080;Ince;\"#,##0.00\"\n"
+              "1;C;5;Center;;;;;;T;05.01.2024;#808080;Ince;\"dd.mm.yyyy\"\n"
+              "1;D;5;Right;;;;;;S;-98455.30;#808080;Ince;\"#,##0.00\"\n"
+              "1;A:C;6;Right;;;;1;11;S;\"Toplam\";#000000;Kalin;\n"
+              "1;D;6;Right;#C00000;;;1;11;S;\"=SUM(D4:D5)\";#000000;Kalin;\"#,##0.00\"\n");
+    keys.KaynakDosya = QStringLiteral("C:\\Veri\\veri.txt");
+    keys.KayitDosya = QStringLiteral("C:\\Cikti\\toplam.xls");
+    ASSERT_TRUE(RunFillTemplate(keys, environment));
+    const XlsContent xls = readXls(native("C:\\Cikti\\toplam.xls"));
+    EXPECT_EQ(xls.at(0, "C4"), QStringLiteral("DATE:2024-01-02"));
+    EXPECT_EQ(xls.at(0, "D4"), QStringLiteral("DOUBLE:15250.8"));
+    SpreadsheetApplication office(environment.office);
+    ASSERT_TRUE(office.Start());
+    auto workbook = office.LoadWorkbook(native("C:\\Cikti\\toplam.xls"));
+    ASSERT_TRUE(workbook);
+    EXPECT_DOUBLE_EQ(workbook->CellValue(0, 3, 5), 15250.75 - 98455.30);
+    EXPECT_EQ(workbook->CellText(0, 0, 5), QStringLiteral("Toplam"));
+}
+
 TEST_F(FillTemplateRun, PageSetupOfEverySheet) {
     writeData("C:\\Veri\\veri.txt", "1;A;1;;;;;;;S;bir;\n2;A;1;;;;;;;S;iki;\n");
     keys.KaynakDosya = QStringLiteral("C:\\Veri\\veri.txt");
