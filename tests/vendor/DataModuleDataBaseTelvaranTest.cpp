@@ -1,6 +1,7 @@
 #include "VendorDatabaseFixture.h"
 #include "platform/DataProtection.h"
 
+#include <QTcpServer>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <thread>
@@ -145,6 +146,34 @@ TEST_F(VendorConnectionTest, EachThreadHasItsOwnConnectionUntilItReleasesIt) {
 TEST_F(VendorConnectionTest, TheTwoDatabasesAreSeparateConnections) {
     EXPECT_NE(fModule->ADOConnectionZezod().connectionName(), fModule->ADOConnectionZent().connectionName());
     EXPECT_EQ(fModule->Config(TVendorConnection::Zent).Database, "ZentCRM");
+}
+
+} // namespace
+
+namespace {
+
+// SQL Server goes through unixODBC and FreeTDS: with nothing listening the driver itself reports
+// the failed connection, which shows that the connection text reached FreeTDS.
+TEST(VendorOdbcConnection, FreeTdsIsReachedAndAFailedConnectReportsIt) {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        GTEST_SKIP() << "Qt ODBC driver not installed";
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const int port = probe.serverPort();
+    probe.close(); // nothing listens there now
+    DatabaseConfig config;
+    config.Driver = "QODBC";
+    config.Server = "127.0.0.1";
+    config.Port = port;
+    config.Database = "Telvaran";
+    config.User = "zent";
+    config.Password = "parola";
+    TDataModuleDataBaseTelvaran module(QStringLiteral("/nonexistent"), config,
+                                       DatabaseConfig::named("ZentCRM"));
+    EXPECT_FALSE(module.Open(TVendorConnection::Zezod));
+    const QString error = module.Connection(TVendorConnection::Zezod).lastError().text();
+    EXPECT_TRUE(error.contains(QStringLiteral("[FreeTDS]"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("parola"))) << error.toStdString();
 }
 
 } // namespace
