@@ -1,0 +1,153 @@
+#include "documents/TemplateDesignerModel.h"
+
+#include "documents/ExcelConnection.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace telvaran {
+
+bool TemplateDesignerModel::LoadSheets(ExcelConnection& connection) {
+    Sheets.clear();
+    if (!connection.Open())
+        return false;
+    for (const QString& table : connection.Tables()) {
+        if (!table.endsWith(u'$'))
+            continue;
+        QSqlQuery query(connection.database());
+        if (!query.exec(QStringLiteral("Select * From ") + ExcelConnection::QuoteIdentifier(table)))
+            continue;
+        const QSqlRecord record = query.record();
+        if (record.count() <= 1)
+            continue;
+        DesignerSheet sheet{table, {}};
+        for (int c = 0; c < record.count(); ++c)
+            sheet.columns << record.fieldName(c);
+        Sheets.push_back(std::move(sheet));
+    }
+    connection.Close();
+    MarkUsedColumns();
+    return true;
+}
+
+void TemplateDesignerModel::MarkUsedColumns() {
+    fUsed.clear();
+    for (const TemplateRow& row : Rows)
+        if (!row.DstFieldName.isEmpty())
+            fUsed.insert(row.DstFieldName);
+}
+
+bool TemplateDesignerModel::IsUsed(const QString& sheet, const QString& column) const {
+    return fUsed.contains(sheet + u'.' + column);
+}
+
+bool TemplateDesignerModel::IsLeaf(int row) const {
+    const int order = Rows[static_cast<std::size_t>(row)].Order;
+    return std::none_of(Rows.begin(), Rows.end(),
+                        [order](const TemplateRow& r) { return r.ParentId == order; });
+}
+
+void TemplateDesignerModel::Append() {
+    Rows.emplace_back();
+    Modified = true;
+}
+
+bool TemplateDesignerModel::CanDrop(int row, const QString& column) const {
+    return row >= 0 && static_cast<std::size_t>(row) < Rows.size() && !column.isEmpty() &&
+           !Rows[static_cast<std::size_t>(row)].XMLSection;
+}
+
+bool TemplateDesignerModel::Drop(int row, const QString& sheet, const QString& column) {
+    if (!CanDrop(row, column))
+        return false;
+    Clear(row);
+    const QString mapping = sheet + u'.' + column;
+    Rows[static_cast<std::size_t>(row)].DstFieldName = mapping;
+    fUsed.insert(mapping);
+    Modified = true;
+    return true;
+}
+
+bool TemplateDesignerModel::CanClear(int row) const {
+    return row >= 0 && static_cast<std::size_t>(row) < Rows.size() && IsLeaf(row) &&
+           !Rows[static_cast<std::size_t>(row)].DstFieldName.isEmpty();
+}
+
+void TemplateDesignerModel::Clear(int row) {
+    QString& mapping = Rows[static_cast<std::size_t>(row)].DstFieldName;
+    if (mapping.isEmpty())
+        return;
+    const QString old = mapping;
+    mapping.clear();
+    Modified = true;
+    if (std::none_of(Rows.begin(), Rows.end(),
+                     [&old](const TemplateRow& r) { return r.DstFieldName == old; }))
+        fUsed.remove(old);
+}
+
+void TemplateDesignerModel::ClearAll() {
+    for (TemplateRow& row : Rows)
+        if (!row.XMLSection && !row.DstFieldName.isEmpty()) {
+            row.DstFieldName.clear();
+            Modified = true;
+        }
+    fUsed.clear();
+}
+
+void TemplateDesignerModel::Delete(const QList<int>& rows) {
+    QList<int> sorted = rows;
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (int row : sorted)
+        if (row >= 0 && static_cast<std::size_t>(row) < Rows.size())
+            Rows.erase(Rows.begin() + row);
+    MarkUsedColumns();
+    Modified = true;
+}
+
+QStringList TemplateDesignerModel::MappedSheets() const {
+    QStringList sheets;
+    for (const TemplateRow& row : Rows) {
+        if (row.DstFieldName.isEmpty())
+            continue;
+        const QString sheet = row.DstFieldName.section(u'.', 0, 0);
+        if (!sheets.contains(sheet))
+            sheets << sheet;
+    }
+    return sheets;
+}
+
+QStringList TemplateDesignerModel::WorkbookSheets() const {
+    QStringList sheets;
+    for (const DesignerSheet& sheet : Sheets)
+        sheets << sheet.sheet;
+    return sheets;
+}
+
+void TemplateDesignerModel::RenameSheet(const QString& oldSheet, const QString& newSheet) {
+    if (oldSheet.isEmpty() || newSheet.isEmpty())
+        return;
+    for (TemplateRow& row : Rows) {
+        if (row.DstFieldName.isEmpty() || row.DstFieldName.section(u'.', 0, 0) != oldSheet)
+            continue;
+        row.DstFieldName = newSheet + row.DstFieldName.mid(oldSheet.size());
+        Modified = true;
+    }
+    MarkUsedColumns();
+}
+
+std::vector<ValueRow> ReplaceRowValues(const std::vector<ValueRow>& all, int recNo,
+                                       const std::vector<ValueRow>& rowValues) {
+    std::vector<ValueRow> result;
+    for (const ValueRow& row : all)
+        if (row.RecNo != recNo)
+            result.push_back(row);
+    for (ValueRow row : rowValues) {
+        row.RecNo = recNo;
+        result.push_back(std::move(row));
+    }
+    return result;
+}
+
+} // namespace telvaran
