@@ -3,6 +3,7 @@
 #include "documents/FillTemplate.h"
 #include "documents/TransferDocuments.h"
 #include "platform/Version.h"
+#include "vendor/UpdateRunner.h"
 #include "vendor/VendorLink.h"
 
 #include <cstdio>
@@ -28,5 +29,6 @@ int main(int argc, char** argv) {
         telvaran::InstallTransferDocuments(module);
         telvaran::InstallSpreadsheetFill(module);
         telvaran::InstallVendorLink(module);
+        telvaran::InstallUpdates(module);
     });
 }

@@ -24,7 +24,7 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 import logging
 logging.disable(logging.CRITICAL)
-home, user, password, mlsd = sys.argv[1:5]
+home, user, password, mlsd, limit = sys.argv[1:6]
 auth = DummyAuthorizer()
 auth.add_user(user, password, home, perm='elradfmwMT')
 class Handler(FTPHandler):
@@ -33,6 +33,12 @@ Handler.authorizer = auth
 Handler.auth_failed_timeout = 0
 if mlsd != '1':
     Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in ('MLSD', 'MLST')}
+if int(limit) > 0:
+    from pyftpdlib.handlers import ThrottledDTPHandler
+    class Slow(ThrottledDTPHandler):
+        pass
+    Slow.read_limit = int(limit)
+    Handler.dtp_handler = Slow
 server = FTPServer(('127.0.0.1', 0), Handler)
 def stop(*_):
     raise SystemExit(0)
@@ -48,7 +54,7 @@ server.serve_forever(timeout=0.2)
 } // namespace
 
 FtpTestServer::FtpTestServer(const std::string& home, const std::string& user, const std::string& password,
-                             bool mlsd) {
+                             bool mlsd, int uploadBytesPerSecond) {
     int in[2];
     int out[2];
     if (pipe(in) != 0)
@@ -64,7 +70,8 @@ FtpTestServer::FtpTestServer(const std::string& home, const std::string& user, c
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args{kPython, "-c", kScript, home, user, password, mlsd ? "1" : "0"};
+    std::vector<std::string> args{kPython, "-c",     kScript,          home,
+                                  user,    password, mlsd ? "1" : "0", std::to_string(uploadBytesPerSecond)};
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());

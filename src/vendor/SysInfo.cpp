@@ -1,0 +1,168 @@
+#include "vendor/SysInfo.h"
+
+#include "core/DataModuleCommonTelvaran.h"
+#include "framework/Messages.h"
+#include "platform/AppDir.h"
+#include "platform/InstallConfig.h"
+#include "platform/Process.h"
+#include "vendor/SysInfoDialog.h"
+#include "vendor/UpdateTexts.h"
+
+#include <QPointer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <zip.h>
+
+namespace telvaran {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QPointer<TDialogTelvaranSysInfo> gWindow;
+
+std::vector<std::string> SplitCommandLine(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    bool any = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (any)
+                words.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (any)
+        words.push_back(word);
+    return words;
+}
+
+void PackProgress(zip_t*, double done, void* state) {
+    auto* progress = static_cast<const std::function<void(int)>*>(state);
+    if (*progress)
+        (*progress)(static_cast<int>(done * 100));
+}
+
+} // namespace
+
+SysInfoFiles SystemInfoFilesFor(const std::string& programFile) {
+    SysInfoFiles files;
+    files.Nfo = programFile + ".Nfo";
+    files.Zip = programFile + ".ZIP";
+    files.RemotePath = "Nfos/" + fs::path(files.Zip).filename().string();
+    return files;
+}
+
+std::vector<std::vector<std::string>> SystemInfoCommands(const std::string& setting) {
+    const auto words = SplitCommandLine(setting);
+    if (!words.empty())
+        return {words};
+    return {{"uname", "-a"}, {"lscpu"}, {"free", "-h"}, {"df", "-h"}, {"lsblk"}, {"ip", "address"}};
+}
+
+std::string FindProgram(const std::string& name) {
+    if (name.empty())
+        return {};
+    if (name.find('/') != std::string::npos)
+        return access(name.c_str(), X_OK) == 0 && !fs::is_directory(name) ? name : std::string();
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string candidate = folders.substr(start, end - start) + "/" + name;
+        if (end > start && access(candidate.c_str(), X_OK) == 0 && !fs::is_directory(candidate))
+            return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+bool CollectSystemInfo(const std::vector<std::vector<std::string>>& commands, const std::string& nfoFile) {
+    std::error_code error;
+    fs::remove(nfoFile, error);
+    if (commands.size() == 1) {
+        const auto& command = commands.front();
+        const std::vector<std::string> arguments(command.begin() + 1, command.end());
+        RunProcessToFile(command.front(), arguments, nfoFile);
+        return fs::exists(nfoFile, error);
+    }
+    // Several tools: each one's output under a heading, one after the other.
+    std::ofstream out(nfoFile, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    const std::string part = nfoFile + ".part";
+    for (const auto& command : commands) {
+        std::string heading = "==== ";
+        for (const auto& word : command)
+            heading += word + " ";
+        out << heading << "====\n";
+        const std::vector<std::string> arguments(command.begin() + 1, command.end());
+        if (!FindProgram(command.front()).empty() &&
+            RunProcessToFile(command.front(), arguments, part) >= 0) {
+            std::ifstream in(part, std::ios::binary);
+            out << in.rdbuf();
+        }
+        out << "\n";
+    }
+    fs::remove(part, error);
+    return static_cast<bool>(out);
+}
+
+bool PackSystemInfo(const std::string& nfoFile, const std::string& zipFile,
+                    const std::function<void(int)>& progress) {
+    int code = 0;
+    zip_t* archive = zip_open(zipFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive)
+        return false;
+    zip_source_t* source = zip_source_file_create(nfoFile.c_str(), 0, -1, nullptr);
+    const std::string name = fs::path(nfoFile).filename().string();
+    if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        if (source)
+            zip_source_free(source);
+        zip_discard(archive);
+        return false;
+    }
+    zip_register_progress_callback_with_state(archive, 0.01, PackProgress, nullptr,
+                                              const_cast<std::function<void(int)>*>(&progress));
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return false;
+    }
+    return true;
+}
+
+bool SystemInfoWindowOpen() {
+    return !gWindow.isNull();
+}
+
+void SendSystemInfo(TDataModuleCommonTelvaran&) {
+    const InstallConfig config = InstallConfig::load(AppDir());
+    const SysInfoFiles files = SystemInfoFilesFor(AppDir() + "/Telvaran");
+    std::error_code error;
+    fs::remove(files.Nfo, error);
+    const auto commands = SystemInfoCommands(config.System.SystemInfoCommand);
+    if (FindProgram(commands.front().front()).empty()) {
+        ShowWarning(QString::fromUtf16(texts::SysInfoToolMissing)
+                        .replace(u'|', QString::fromStdString(commands.front().front())),
+                    QString(), 10);
+        return;
+    }
+    if (gWindow)
+        return;
+    TDialogTelvaranSysInfo window(files, commands, SystemInfoServer(config));
+    gWindow = &window;
+    SysInfoWindowShower()(window);
+}
+
+} // namespace telvaran
