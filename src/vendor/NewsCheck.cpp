@@ -241,7 +241,8 @@ void showOneDueItem(QSqlDatabase& db, int clientId, const TNewsEnvironment& env,
         state.ViewId = view.Id;
         const bool show = due && active;
         if (show)
-            env.ShowBalloon(item->Title, item->Text, 20, iconOf(item->Icon));
+            (env.ShowNewsBalloon ? env.ShowNewsBalloon : env.ShowBalloon)(item->Title, item->Text, 20,
+                                                                          iconOf(item->Icon));
         QString sql = QStringLiteral("Update oViews Set View_Active = :Active, View_Remaining = :Remaining");
         QList<std::pair<QString, QVariant>> values = {{QStringLiteral(":Active"), active},
                                                       {QStringLiteral(":Remaining"), remaining},

@@ -25,6 +25,9 @@ struct TNewsEnvironment {
     std::function<void(const QString& title, const QString& text, int timeOutSecs, TBalloonIconType icon)>
         ShowBalloon;
     std::function<void(const QString& url)> OpenLink;
+    // Shows a news item's balloon; ShowBalloon when unset.
+    std::function<void(const QString& title, const QString& text, int timeOutSecs, TBalloonIconType icon)>
+        ShowNewsBalloon;
 
     // The program's own: the system clock, the tray's balloons, the configured browser.
     static TNewsEnvironment Program();

@@ -1,5 +1,6 @@
 #include "vendor/NewsNotifier.h"
 
+#include "framework/DataModuleCommon.h"
 #include "framework/Threads.h"
 #include "vendor/DataModuleDataBaseTelvaran.h"
 
@@ -13,7 +14,15 @@ TNewsNotifier::TNewsNotifier(TDataModuleDataBaseTelvaran& database, std::functio
                              TNewsEnvironment Environment, std::function<void(bool)> SetTimerEnabled,
                              QObject* parent)
     : QObject(parent), fDatabase(database), fClient(std::move(Client)), fEnvironment(std::move(Environment)),
-      fSetTimerEnabled(std::move(SetTimerEnabled)) {}
+      fSetTimerEnabled(std::move(SetTimerEnabled)) {
+    // Another balloon replaces the news balloon; a timed-out or clicked one is gone.
+    TDataModuleCommon& common = TDataModuleCommon::instance();
+    connect(&common, &TDataModuleCommon::BalloonHintShown, this, [this] {
+        if (!fShowingNews)
+            fNewsOnScreen = false;
+    });
+    connect(&common, &TDataModuleCommon::BalloonHintTimedOut, this, [this] { fNewsOnScreen = false; });
+}
 
 void TNewsNotifier::Timer1Timer() {
     if (fChecking)
@@ -30,10 +39,31 @@ void TNewsNotifier::Timer1Timer() {
     // the job its user is waiting for.
     auto* worker = new TThreadEx([database, client, env, start, self] {
         TNewsState state = start;
+        TNewsEnvironment checkEnv = env;
+        // The news balloon goes up on the main thread, which then knows it is the one on screen.
+        checkEnv.ShowNewsBalloon = [&state, self, show = env.ShowBalloon](const QString& title,
+                                                                          const QString& text, int timeOut,
+                                                                          TBalloonIconType icon) {
+            const TNewsState shown = state;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, shown, show, title, text, timeOut, icon] {
+                    if (self) {
+                        self->fState = shown;
+                        self->fShowingNews = true;
+                    }
+                    show(title, text, timeOut, icon);
+                    if (self) {
+                        self->fShowingNews = false;
+                        self->fNewsOnScreen = true;
+                    }
+                },
+                Qt::QueuedConnection);
+        };
         {
             TThreadConnections connections(*database);
             QSqlDatabase db = database->Connection(TVendorConnection::Zezod);
-            TNewsCheck::Run(db, client, env, state);
+            TNewsCheck::Run(db, client, checkEnv, state);
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -52,7 +82,9 @@ void TNewsNotifier::Timer1Timer() {
 }
 
 void TNewsNotifier::TrayIconBalloonHintClick() {
-    if (fState.ViewId <= 0)
+    const bool news = fNewsOnScreen;
+    fNewsOnScreen = false;
+    if (!news || fState.ViewId <= 0)
         return;
     const TNewsState state = fState;
     TDataModuleDataBaseTelvaran* database = &fDatabase;

@@ -15,6 +15,9 @@ class TDataModuleDataBaseTelvaran;
 // balloons come in the same order as if it ran on the main thread. The timer is stopped while a
 // check runs and started again when it ends, however it ends, so the next check is one interval
 // after this one. Main thread.
+//
+// A click counts for the news only while the news balloon is the one on screen: a click on any
+// other balloon (an error, a command's message) must not mark the item clicked or open its link.
 class TNewsNotifier : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +30,8 @@ public:
     void TrayIconBalloonHintClick();
 
     bool Checking() const { return fChecking; }
+    // The balloon on screen is the news item of State().ViewId.
+    bool NewsBalloonOnScreen() const { return fNewsOnScreen; }
     const TNewsState& State() const { return fState; }
     void SetState(const TNewsState& state) { fState = state; }
 
@@ -45,6 +50,8 @@ private:
     std::function<void(bool)> fSetTimerEnabled;
     TNewsState fState;
     bool fChecking = false;
+    bool fShowingNews = false;
+    bool fNewsOnScreen = false;
 };
 
 } // namespace telvaran

@@ -1,6 +1,7 @@
 #include "vendor/NewsNotifier.h"
 
 #include "VendorDatabaseFixture.h"
+#include "framework/DataModuleCommon.h"
 
 #include <QMutex>
 #include <QSignalSpy>
@@ -73,7 +74,9 @@ TEST_F(NewsNotifierTest, ClickOnTheShownBalloonMarksItAndOpensItsLink) {
 }
 
 TEST_F(NewsNotifierTest, ClickDatabaseErrorGoesToTheErrorHandler) {
-    fNotifier->SetState({5, false});
+    QSignalSpy finished(fNotifier.get(), &TNewsNotifier::CheckFinished);
+    fNotifier->Timer1Timer();
+    ASSERT_TRUE(finished.wait(60000));
     Sql(QStringLiteral("Drop Table oViews"));
     QString failure;
     fNotifier->OnClickError = [&](const QString& message) { failure = message; };
@@ -82,6 +85,32 @@ TEST_F(NewsNotifierTest, ClickDatabaseErrorGoesToTheErrorHandler) {
     ASSERT_TRUE(clicked.wait(60000));
     EXPECT_FALSE(failure.isEmpty());
     EXPECT_TRUE(fLinks.isEmpty());
+}
+
+// Clicks that are not on the news balloon leave the item alone: after another balloon replaced
+// it, after it timed out, a second click, and before any check.
+TEST_F(NewsNotifierTest, ClickOnAnyOtherBalloonIsNoNewsClick) {
+    QSignalSpy clicked(fNotifier.get(), &TNewsNotifier::ClickFinished);
+    fNotifier->TrayIconBalloonHintClick(); // before any check
+    QSignalSpy finished(fNotifier.get(), &TNewsNotifier::CheckFinished);
+    fNotifier->Timer1Timer();
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(fNotifier->NewsBalloonOnScreen());
+    emit TDataModuleCommon::instance().BalloonHintShown(); // an error balloon of some command
+    EXPECT_FALSE(fNotifier->NewsBalloonOnScreen());
+    fNotifier->TrayIconBalloonHintClick();
+
+    fNotifier->SetState({});
+    Sql(QStringLiteral("Update oViews Set View_LastView = Null"));
+    fNotifier->Timer1Timer();
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(fNotifier->NewsBalloonOnScreen());
+    emit TDataModuleCommon::instance().BalloonHintTimedOut();
+    fNotifier->TrayIconBalloonHintClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicked.count(), 0);
+    EXPECT_TRUE(fLinks.isEmpty());
+    EXPECT_FALSE(Value(QStringLiteral("Select View_Clicked From oViews Where View_News_Id = 1")).toBool());
 }
 
 } // namespace
