@@ -2,8 +2,8 @@
 
 #include "core/CommandContext.h"
 #include "core/Identity.h"
-#include "core/Texts.h"
 #include "documents/ExcelConnection.h"
+#include "documents/TemplateDialogs.h"
 #include "documents/TransferBuilder.h"
 #include "documents/TransferTexts.h"
 #include "framework/Messages.h"
@@ -131,8 +131,8 @@ void TDialogTelvaranPUBAktarimXMLBuilder::OpenDesigner() {
     } else if (!fileExists(excelPath)) {
         ShowError(withValue(tt::FileNotFound, excelPath), QString());
     } else {
-        // The template designer is not part of this build yet.
-        ShowInformation(text(texts::NotAvailableYet), QString());
+        OpenTemplateDesigner(Identity::nativePath(templatePath), Identity::nativePath(excelPath),
+                             AnsiCodePage);
     }
 }
 

@@ -35,4 +35,28 @@ inline constexpr char16_t SelectTemplate[] = u"Lütfen şablon dosyası seçiniz
 inline constexpr char16_t SelectWorkbook[] = u"Lütfen Excel dosyası seçiniz !";
 inline constexpr char16_t OfficeNotStarted[] = u"MicroSoft Office Excel açılamadı !";
 
+// The template designer and its two dialogs.
+inline constexpr char16_t DesignerCaption[] = u"Şablon Düzenleyici";
+inline constexpr char16_t DesignerColumns[] = u"Sıra|Açıklama|Saha|Excel Sahası|XML ?|Bağ";
+inline constexpr char16_t DesignerSheets[] = u"Excel Sayfaları ve Sahaları";
+inline constexpr char16_t DesignerSave[] = u"F9: Kaydet";
+inline constexpr char16_t ActionAdd[] = u"&Ekle";
+inline constexpr char16_t ActionClear[] = u"&Temizle";
+inline constexpr char16_t ActionClearAll[] = u"Tü&münü Temizle";
+inline constexpr char16_t ActionValues[] = u"&Değerler...";
+inline constexpr char16_t ActionDelete[] = u"&Sil";
+inline constexpr char16_t ActionRename[] = u"&Adlandır...";
+inline constexpr char16_t ConfirmDelete[] = u"Seçili kayıtlar silinecek, emin misiniz ?";
+inline constexpr char16_t ConfirmDiscard[] =
+    u"Değişiklikleri kayıt etmeden çıkmak istediğinize emin misiniz ?";
+inline constexpr char16_t ValuesCaption[] = u"Karşılık Değerleri";
+inline constexpr char16_t ValuesInformation[] =
+    u"Excel tablosundan gelen değerlere karşılık tanımlanmasını sağlar.";
+inline constexpr char16_t ValuesColumns[] = u"Kaynak Değer|Hedef Değer";
+inline constexpr char16_t RenameCaption[] = u"Sayfa Adı Değiştir";
+inline constexpr char16_t RenameOld[] = u"&Eski İsim:";
+inline constexpr char16_t RenameNew[] = u"&Yeni İsim:";
+inline constexpr char16_t RenameInformation[] =
+    u"Sayfa adlarının topluca ve kolayca değiştirilmesini sağlar.";
+
 } // namespace telvaran::transfer_texts
