@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -204,9 +205,12 @@ TDialogTelvaranPUBAktarimTemplate::TDialogTelvaranPUBAktarimTemplate(QWidget* Ow
                 if (row < 0)
                     return;
                 TemplateRow& r = Model.Rows[static_cast<std::size_t>(row)];
+                bool reshape = false;
                 switch (column) {
                 case 0:
                     r.Order = item->text(0).toInt();
+                    SortByOrder(Model.Rows);
+                    reshape = true;
                     break;
                 case 1:
                     r.SrcFieldDesc = item->text(1).left(kTemplateTextSize);
@@ -219,10 +223,20 @@ TDialogTelvaranPUBAktarimTemplate::TDialogTelvaranPUBAktarimTemplate(QWidget* Ow
                     break;
                 case 5:
                     r.ParentId = item->text(5).toInt();
+                    reshape = true;
                     break;
+                case 3:
+                    // "Excel Sahası" only changes by dragging a column onto the row.
+                    fFilling = true;
+                    item->setText(3, r.DstFieldName);
+                    fFilling = false;
+                    return;
                 default:
                     return;
                 }
+                // A new order or parent moves the row; the tree is rebuilt once the edit has ended.
+                if (reshape)
+                    QTimer::singleShot(0, this, [this] { Refresh(); });
                 Model.Modified = true;
             });
     connect(cxDBTreeListSrcFields, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

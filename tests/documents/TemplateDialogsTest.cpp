@@ -104,6 +104,19 @@ TEST_F(TemplateDesignerTest, ClearingASharedMappingKeepsTheColumnMarked) {
     EXPECT_FALSE(marked("Ana$", "Id"));
 }
 
+TEST_F(TemplateDesignerTest, InPlaceEditsReachTheRowsAndTheMappingStaysReadOnly) {
+    designer.ItemOfRow(1)->setText(3, QStringLiteral("Alt$.Cocuk"));
+    EXPECT_EQ(designer.ItemOfRow(1)->text(3), QStringLiteral("Ana$.Id"));
+    EXPECT_FALSE(designer.Model.Modified);
+    designer.ItemOfRow(3)->setText(2, QStringLiteral("AdSoyad"));
+    designer.ItemOfRow(3)->setText(0, QStringLiteral("0"));
+    EXPECT_TRUE(designer.Model.Modified);
+    EXPECT_EQ(designer.Model.Rows[0].SrcFieldName, QStringLiteral("AdSoyad"));
+    QCoreApplication::processEvents();
+    // Order 0 with parent 1 still hangs under the section.
+    EXPECT_EQ(designer.RowOf(designer.cxDBTreeListSrcFields->topLevelItem(0)->child(0)), 0);
+}
+
 TEST_F(TemplateDesignerTest, RenamingASheetThroughTheDialog) {
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<TDialogTelvaranPageReName*>(QApplication::activeModalWidget());
