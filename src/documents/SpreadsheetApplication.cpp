@@ -431,6 +431,13 @@ void SpreadsheetApplication::Finish() {
         try {
             Reference<css::container::XEnumerationAccess> components = d->desktop->getComponents();
             answering = true;
+            // A headless office shows nothing to anybody: what it still holds was left by a run that
+            // died, and is closed as well.
+            if (!d->options.visible) {
+                const auto left = components->createEnumeration();
+                while (left->hasMoreElements())
+                    closeDocument(Reference<css::lang::XComponent>(left->nextElement(), css::uno::UNO_QUERY));
+            }
             if (!components->createEnumeration()->hasMoreElements()) {
                 d->desktop->terminate();
                 terminated = true;

@@ -28,10 +28,13 @@ std::vector<pid_t> OfficeProcessesOfProfile(const QString& profileFolder);
 // The spreadsheet application: attaches to the office of the profile if one answers on the pipe,
 // else starts one. Lifetime rules:
 // - documents it made and did not hand over are closed when it ends;
-// - an office that still holds other documents (a workbook handed to the user) is never
+// - a visible office that still holds other documents (a workbook handed to the user) is never
 //   terminated; one that holds none is, and an office it started that does not end (or no longer
 //   answers) is killed, so no orphan stays behind;
-// - a headless office left from a failed run is ended before a visible one is needed;
+// - a headless office shows nothing to the user: documents a dead run left in it are closed and
+//   it is ended too;
+// - headless and visible offices use separate profiles (DefaultOfficeOptions), so neither has to
+//   make way for the other;
 // - an office of the profile that does not answer (stale pipe, hung process) is killed and its
 //   pipe and lock files removed before a new start.
 // Use it on one thread.

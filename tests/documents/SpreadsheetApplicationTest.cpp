@@ -6,7 +6,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -44,7 +46,10 @@ TEST_F(OfficeLifetime, StartsItsOwnOfficeAndEndsItWhenDone) {
     EXPECT_TRUE(settings.readAll().contains("ooSetupLastVersion"));
 }
 
-TEST_F(OfficeLifetime, NeverEndsAnOfficeHoldingAHandedOverWorkbook) {
+TEST_F(OfficeLifetime, NeverEndsAVisibleOfficeHoldingAHandedOverWorkbook) {
+    // Without a display the office draws nowhere, but it runs as the visible kind.
+    test::EnvGuard noDisplay("DISPLAY", nullptr);
+    options.visible = true;
     {
         SpreadsheetApplication application(options);
         ASSERT_TRUE(application.Start());
@@ -62,6 +67,41 @@ TEST_F(OfficeLifetime, NeverEndsAnOfficeHoldingAHandedOverWorkbook) {
         ASSERT_TRUE(own);
     }
     EXPECT_FALSE(OfficeProcessesOfProfile(options.profileFolder).empty());
+}
+
+// Run in a child copy of this test program by the test below: dies holding a workbook.
+TEST(OfficeLifetimeHelper, DiesHoldingAWorkbook) {
+    const char* profile = std::getenv("TELVARAN_TEST_DEAD_RUN_PROFILE");
+    const char* pipe = std::getenv("TELVARAN_TEST_DEAD_RUN_PIPE");
+    if (!profile || !pipe)
+        GTEST_SKIP() << "only as the child of AHeadlessOfficeLeftByADeadRunIsEndedByTheNextRun";
+    OfficeOptions options;
+    options.profileFolder = QString::fromLocal8Bit(profile);
+    options.pipeName = QString::fromLocal8Bit(pipe);
+    auto* application = new SpreadsheetApplication(options); // never ended: the run dies
+    if (!application->Start() || !application->NewWorkbook({}, true).release())
+        std::_Exit(1);
+    std::_Exit(0);
+}
+
+TEST_F(OfficeLifetime, AHeadlessOfficeLeftByADeadRunIsEndedByTheNextRun) {
+    {
+        test::EnvGuard profile("TELVARAN_TEST_DEAD_RUN_PROFILE",
+                               options.profileFolder.toLocal8Bit().constData());
+        test::EnvGuard pipe("TELVARAN_TEST_DEAD_RUN_PIPE", options.pipeName.toLocal8Bit().constData());
+        QProcess child;
+        child.start(QStringLiteral("/proc/self/exe"),
+                    {QStringLiteral("--gtest_filter=OfficeLifetimeHelper.*")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    }
+    ASSERT_FALSE(OfficeProcessesOfProfile(options.profileFolder).empty());
+    {
+        SpreadsheetApplication next(options);
+        ASSERT_TRUE(next.Start());
+        EXPECT_EQ(next.StartedPid(), 0);
+    }
+    EXPECT_TRUE(OfficeProcessesOfProfile(options.profileFolder).empty());
 }
 
 TEST_F(OfficeLifetime, RecoversFromAKilledOfficeAndItsStaleFiles) {
