@@ -3,6 +3,7 @@
 // widget application.
 #include <QApplication>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -10,6 +11,8 @@ namespace {
 class QtAppEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        // As in the program: a peer that went away must not end the whole run.
+        std::signal(SIGPIPE, SIG_IGN);
         if (!QCoreApplication::instance()) {
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen"); // run by hand, outside CTest
