@@ -19,8 +19,9 @@ if [ ! -e "$appdir/Telvaran.001" ]; then
     > "$appdir/Telvaran.001"
 fi
 # The vendor's notification database on the embedded default: SQLite, made from the schema script
-# with its sample rows, so a news balloon and the release notes show up. An existing one is kept.
-if [ ! -e "$appdir/Telvaran.db" ]; then
+# with its sample rows, so a news balloon and the release notes show up. An existing one is kept;
+# an empty one (SQLite makes it when the program opened a missing file) is made again.
+if [ ! -s "$appdir/Telvaran.db" ]; then
   rm -f "$appdir/Telvaran.db.new"
   sqlite3 "$appdir/Telvaran.db.new" < "$root/src/vendor/sql/VendorSchema.sql"
   mv "$appdir/Telvaran.db.new" "$appdir/Telvaran.db"
