@@ -43,9 +43,8 @@ void CmdUnRegister(CommandContext&) {
 }
 
 void CmdUpDates(CommandContext& context) {
-    if (!Hooks().OpenWindow)
-        return notAvailable(context);
-    Hooks().OpenWindow(TrayItem::TrayUpDates);
+    if (!Hooks().OpenWindow(TrayItem::TrayUpDates))
+        notAvailable(context);
 }
 
 void CmdDownLoads(CommandContext& context) {

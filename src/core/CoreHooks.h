@@ -4,6 +4,7 @@
 #include "core/TrayMenuModel.h"
 
 #include <functional>
+#include <map>
 
 namespace telvaran {
 
@@ -25,10 +26,17 @@ struct CoreHooks {
     std::function<void()> KeepAlive;
     // Leaves the assistance server when the program ends.
     std::function<void()> DisconnectFromServer;
-    // Opens the window behind a tray item (mail, updates, file manager, about, ...).
-    std::function<void(TrayItem)> OpenWindow;
-    // Whether the window behind a tray item is open right now.
-    std::function<bool(TrayItem)> IsWindowOpen;
+    // The windows behind tray items (mail, updates, file manager, about, ...), one entry per item,
+    // registered by the module that owns the window.
+    struct TrayWindow {
+        std::function<void()> Open;
+        std::function<bool()> IsOpen;
+    };
+    std::map<TrayItem, TrayWindow> Windows;
+
+    // Opens the item's window; false when no module provides it in this build.
+    bool OpenWindow(TrayItem item) const;
+    bool IsWindowOpen(TrayItem item) const;
 };
 
 CoreHooks& Hooks();

@@ -306,14 +306,12 @@ void TFormTelvaran::UpdateActions(bool refreshFolders) {
     state.openWindows.clear();
     if (IsFormOpen<TDialogTelvaranOptions>())
         state.openWindows.push_back(TrayItem::TrayOptions);
-    if (Hooks().IsWindowOpen) {
-        for (TrayItem item : {TrayItem::TrayOpenMailSender, TrayItem::TraySysInfo, TrayItem::TrayUpDates,
-                              TrayItem::TrayDownLoads, TrayItem::TrayRemoteAssistance, TrayItem::TrayFileManager,
-                              TrayItem::HelpAbout})
-            if (Hooks().IsWindowOpen(item))
-                state.openWindows.push_back(item);
-        state.remoteAssistanceOpen = Hooks().IsWindowOpen(TrayItem::TrayRemoteAssistance);
-    }
+    for (TrayItem item : {TrayItem::TrayOpenMailSender, TrayItem::TraySysInfo, TrayItem::TrayUpDates,
+                          TrayItem::TrayDownLoads, TrayItem::TrayRemoteAssistance, TrayItem::TrayFileManager,
+                          TrayItem::HelpAbout})
+        if (Hooks().IsWindowOpen(item))
+            state.openWindows.push_back(item);
+    state.remoteAssistanceOpen = Hooks().IsWindowOpen(TrayItem::TrayRemoteAssistance);
     const auto enabled = EvaluateTrayMenu(state);
     for (int i = 0; i < TrayItemCount; ++i)
         fActions[static_cast<std::size_t>(i)]->setEnabled(enabled[static_cast<std::size_t>(i)]);
@@ -361,9 +359,8 @@ void TFormTelvaran::Execute(TrayItem item) {
     case TrayArchives:
         return;
     default:
-        if (!Hooks().OpenWindow)
-            return notAvailable();
-        Hooks().OpenWindow(item);
+        if (!Hooks().OpenWindow(item))
+            notAvailable();
         return;
     }
 }

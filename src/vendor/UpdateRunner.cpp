@@ -100,24 +100,10 @@ void InstallUpdates(TDataModuleCommonTelvaran& Module) {
     Hooks().SilentUpdateCheck = [module] {
         RunUpdates(*module, TCallMode::cmFromInternal, QString(), false);
     };
-    // Other windows of the vendor link share these hooks: pass on what is not ours.
-    auto previousOpen = Hooks().OpenWindow;
-    Hooks().OpenWindow = [module, previousOpen](TrayItem item) {
-        if (item == TrayItem::TrayDownLoads)
-            RunUpdates(*module, TCallMode::cmFromMenu, QString(), false);
-        else if (item == TrayItem::TraySysInfo)
-            SendSystemInfo(*module);
-        else if (previousOpen)
-            previousOpen(item);
-    };
-    auto previousIsOpen = Hooks().IsWindowOpen;
-    Hooks().IsWindowOpen = [previousIsOpen](TrayItem item) {
-        if (item == TrayItem::TrayDownLoads)
-            return !gWindow.isNull();
-        if (item == TrayItem::TraySysInfo)
-            return SystemInfoWindowOpen();
-        return previousIsOpen ? previousIsOpen(item) : false;
-    };
+    Hooks().Windows[TrayItem::TrayDownLoads] = {
+        [module] { RunUpdates(*module, TCallMode::cmFromMenu, QString(), false); }, [] { return !gWindow.isNull(); }};
+    Hooks().Windows[TrayItem::TraySysInfo] = {[module] { SendSystemInfo(*module); },
+                                              [] { return SystemInfoWindowOpen(); }};
 }
 
 } // namespace telvaran

@@ -42,23 +42,9 @@ void ShowAbout(TDataModuleCommonTelvaran& module, TDataModuleDataBaseTelvaran& d
 }
 
 void InstallVendorWindows(TDataModuleCommonTelvaran& module, TDataModuleDataBaseTelvaran& database) {
-    auto openBefore = Hooks().OpenWindow;
-    Hooks().OpenWindow = [openBefore, &module, &database](TrayItem item) {
-        if (item == TrayItem::TrayUpDates)
-            ShowUpDates(database);
-        else if (item == TrayItem::HelpAbout)
-            ShowAbout(module, database);
-        else if (openBefore)
-            openBefore(item);
-    };
-    auto openBeforeQuery = Hooks().IsWindowOpen;
-    Hooks().IsWindowOpen = [openBeforeQuery](TrayItem item) {
-        if (item == TrayItem::TrayUpDates)
-            return UpDatesOpen();
-        if (item == TrayItem::HelpAbout)
-            return AboutOpen();
-        return openBeforeQuery ? openBeforeQuery(item) : false;
-    };
+    Hooks().Windows[TrayItem::TrayUpDates] = {[&database] { ShowUpDates(database); }, [] { return UpDatesOpen(); }};
+    Hooks().Windows[TrayItem::HelpAbout] = {[&module, &database] { ShowAbout(module, database); },
+                                            [] { return AboutOpen(); }};
 }
 
 } // namespace telvaran

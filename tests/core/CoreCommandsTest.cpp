@@ -126,7 +126,7 @@ TEST_F(CoreCommandsTest, RemoteAssistanceConnectsThenOpensModallyOnlyWithAMainWi
 
 TEST_F(CoreCommandsTest, ReleaseNotesOpenThroughTheTrayWindowHook) {
     std::vector<TrayItem> opened;
-    Hooks().OpenWindow = [&](TrayItem item) { opened.push_back(item); };
+    Hooks().Windows[TrayItem::TrayUpDates].Open = [&] { opened.push_back(TrayItem::TrayUpDates); };
     commandFile("[Haberler]\r\n");
     run();
     EXPECT_EQ(opened, std::vector<TrayItem>{TrayItem::TrayUpDates});

@@ -182,7 +182,7 @@ TEST_F(FormTelvaranTest, WindowItemsWithoutTheirModuleSayNotAvailable) {
     tray->action(TrayItem::TrayDownLoads)->trigger();
     EXPECT_FALSE(tray->IsClosing());
     TrayItem opened = TrayItem::ApplicationExit;
-    Hooks().OpenWindow = [&](TrayItem item) { opened = item; };
+    Hooks().Windows[TrayItem::TrayDownLoads].Open = [&] { opened = TrayItem::TrayDownLoads; };
     tray->action(TrayItem::TrayDownLoads)->trigger();
     EXPECT_EQ(opened, TrayItem::TrayDownLoads);
 }

@@ -61,8 +61,9 @@ protected:
         for (std::size_t i = 0; i < rows.size(); ++i)
             rows[i].RecId = static_cast<int>(i) + 1;
         const QString valuesFile = QString::fromStdString((local / "Sablon.Val").string());
-        if (!values.empty())
+        if (!values.empty()) {
             EXPECT_TRUE(SaveValues(valuesFile, values, CodePage::Cp1254));
+        }
         TransferBuilder builder(connection, valuesFile, CodePage::Cp1254);
         const auto status = builder.Start(rows);
         if (status != TransferBuilder::Status::Ok)

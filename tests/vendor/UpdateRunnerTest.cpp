@@ -178,8 +178,7 @@ TEST_F(UpdateRunnerTest, AnotherComputerHoldingTheLockIsReportedExceptAtStartUp)
 
 TEST_F(UpdateRunnerTest, TheTrayAndTheCommandReachTheWindow) {
     InstallUpdates(*fModule);
-    ASSERT_TRUE(Hooks().OpenWindow);
-    ASSERT_TRUE(Hooks().IsWindowOpen);
+    ASSERT_TRUE(Hooks().Windows.count(TrayItem::TrayDownLoads));
     ASSERT_TRUE(CommandHooks().RunUpdates);
     ASSERT_TRUE(Hooks().SilentUpdateCheck);
     onShown = [](TDialogTelvaranDownLoads&) { EXPECT_TRUE(Hooks().IsWindowOpen(TrayItem::TrayDownLoads)); };

@@ -17,7 +17,7 @@ namespace telvaran::test {
 
 // The schema script of the repository, as the demo folder gets it.
 inline QString VendorSchemaScript() {
-    const auto file = std::filesystem::path(__FILE__).parent_path() / "../../src/vendor/sql/VendorSchema.sql";
+    const auto file = std::filesystem::path(TELVARAN_SOURCE_DIR) / "src/vendor/sql/VendorSchema.sql";
     QFile in(QString::fromStdString(file.string()));
     if (!in.open(QIODevice::ReadOnly))
         return {};

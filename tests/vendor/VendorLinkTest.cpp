@@ -95,8 +95,7 @@ protected:
 TEST_F(VendorLinkTest, NewsCheckAndBalloonClickGoThroughTheHooks) {
     fLink = InstallVendorLink(*fModule);
     ASSERT_TRUE(Hooks().CheckNews);
-    ASSERT_TRUE(Hooks().OpenWindow);
-    ASSERT_TRUE(Hooks().IsWindowOpen);
+    ASSERT_TRUE(Hooks().Windows.count(TrayItem::HelpAbout));
     EXPECT_FALSE(Hooks().IsWindowOpen(TrayItem::HelpAbout));
 
     auto* news = fLink->findChild<TNewsNotifier*>();

@@ -198,11 +198,10 @@ TEST_F(AboutBoxTest, LogTabOnlyWhileTheLogHasEntries) {
     delete dialog;
 }
 
-TEST(VendorWindowHooks, TrayItemsReachTheWindowsAndOthersPassOn) {
+TEST(VendorWindowHooks, TrayItemsReachTheWindowsAndOthersStayTheirOwners) {
     CoreHooks saved = Hooks();
     QList<TrayItem> passedOn;
-    Hooks().OpenWindow = [&](TrayItem item) { passedOn << item; };
-    Hooks().IsWindowOpen = [](TrayItem item) { return item == TrayItem::TraySysInfo; };
+    Hooks().Windows[TrayItem::TraySysInfo] = {[&] { passedOn << TrayItem::TraySysInfo; }, [] { return true; }};
     TDataModuleCommonTelvaran module(IdentityContext{});
     TDataModuleDataBaseTelvaran database(QStringLiteral("/nonexistent"), DatabaseConfig::named("x"),
                                          DatabaseConfig::named("y"));
@@ -210,8 +209,9 @@ TEST(VendorWindowHooks, TrayItemsReachTheWindowsAndOthersPassOn) {
     EXPECT_FALSE(Hooks().IsWindowOpen(TrayItem::TrayUpDates));
     EXPECT_FALSE(Hooks().IsWindowOpen(TrayItem::HelpAbout));
     EXPECT_TRUE(Hooks().IsWindowOpen(TrayItem::TraySysInfo));
-    Hooks().OpenWindow(TrayItem::TraySysInfo);
+    EXPECT_TRUE(Hooks().OpenWindow(TrayItem::TraySysInfo));
     EXPECT_EQ(passedOn, QList<TrayItem>{TrayItem::TraySysInfo});
+    EXPECT_FALSE(Hooks().OpenWindow(TrayItem::TrayFileManager)) << "no module provides it";
     Hooks() = saved;
 }
 
