@@ -7,15 +7,18 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 appdir="$1"
 drive_c="$appdir/drive_c"
 mkdir -p "$appdir" "$drive_c/Zent" "$drive_c/ZentBri"
+# The sample office of the demo database: customer number 1234.
+[ -e "$drive_c/Zent/Lisans.Set" ] || printf '1234\r\n' > "$drive_c/Zent/Lisans.Set"
 if [ ! -e "$appdir/Telvaran.Conf" ]; then
   install -m 0640 "$root/config/Telvaran.Conf" "$appdir/Telvaran.Conf"
 fi
 if [ ! -e "$appdir/Telvaran.Drives" ]; then
   printf '[Drives]\nC=%s\nZ=/\n' "$drive_c" > "$appdir/Telvaran.Drives"
 fi
-# Terminal 001, configured, so the program goes straight to the tray; no start-at-logon entry.
+# Terminal 001, configured, so the program goes straight to the tray; no start-at-logon entry;
+# news checked every minute so the sample news shows up soon.
 if [ ! -e "$appdir/Telvaran.001" ]; then
-  printf '[Settings]\r\nStartWithOS=0\r\nMinutes=180\r\nSourceDriveZent=C:\\\r\nSourceDriveZentBri=C:\\\r\nDestinationDrive=C:\\\r\n' \
+  printf '[Settings]\r\nStartWithOS=0\r\nMinutes=1\r\nSourceDriveZent=C:\\\r\nSourceDriveZentBri=C:\\\r\nDestinationDrive=C:\\\r\n' \
     > "$appdir/Telvaran.001"
 fi
 # The vendor's notification database on the embedded default: SQLite, made from the schema script
@@ -25,4 +28,12 @@ if [ ! -s "$appdir/Telvaran.db" ]; then
   rm -f "$appdir/Telvaran.db.new"
   sqlite3 "$appdir/Telvaran.db.new" < "$root/src/vendor/sql/VendorSchema.sql"
   mv "$appdir/Telvaran.db.new" "$appdir/Telvaran.db"
+fi
+# The demo's own registry hive: the vendor registers a workstation only with a support-module id.
+mkdir -p "$appdir/registry"
+chmod 700 "$appdir/registry"
+if [ ! -e "$appdir/registry/HKLM.reg" ]; then
+  printf '; Telvaran registry hive (UTF-8; %%XX escapes)\n\n[\\SoftWare\\TeamViewer\\Version6]\n"ClientId"=dword:075bcd15\n' \
+    > "$appdir/registry/HKLM.reg"
+  chmod 600 "$appdir/registry/HKLM.reg"
 fi

@@ -7,6 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 "$TELVARAN_ROOT/scripts/build.sh"
 export TELVARAN_APPDIR="${TELVARAN_APPDIR:-${XDG_DATA_HOME:-$HOME/.local/share}/telvaran}"
 "$TELVARAN_ROOT/scripts/prepare-appdir.sh" "$TELVARAN_APPDIR"
+export TELVARAN_REGISTRY_DIR="${TELVARAN_REGISTRY_DIR:-$TELVARAN_APPDIR/registry}"
 # The terminal number of this workstation, unless the session names one.
 export Zent="${Zent:-001}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -15,6 +16,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Xvfb ve trayer altında ekran görüntüsü alın."
   export QT_QPA_PLATFORM=offscreen
   export TELVARAN_NOTIFY_LOG="${TELVARAN_NOTIFY_LOG:-$TELVARAN_APPDIR/notify.log}"
+  # Nobody can answer a dialog on a session without a screen: each takes its default button.
+  export TELVARAN_DIALOGS="${TELVARAN_DIALOGS:-default}"
 fi
 "$TELVARAN_BUILD/bin/Telvaran" --version
 exec "$TELVARAN_BUILD/bin/Telvaran"
