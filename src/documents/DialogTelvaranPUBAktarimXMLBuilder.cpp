@@ -3,6 +3,7 @@
 #include "core/CommandContext.h"
 #include "core/Identity.h"
 #include "documents/ExcelConnection.h"
+#include "documents/FillTemplate.h"
 #include "documents/TemplateDialogs.h"
 #include "documents/TransferBuilder.h"
 #include "documents/TransferTexts.h"
@@ -110,15 +111,8 @@ void TDialogTelvaranPUBAktarimXMLBuilder::keyPressEvent(QKeyEvent* Event) {
 }
 
 void TDialogTelvaranPUBAktarimXMLBuilder::cxButtonOpenExcelFileClick() {
-    const QString path = cxComboBoxExcelFile->currentText().trimmed();
-    if (!fileExists(path)) {
-        ShowError(withValue(tt::FileNotFound, path), QString());
-        return;
-    }
-    // "-n": a new document based on the workbook, which stays as it is.
-    if (!QProcess::startDetached(QStringLiteral("soffice"),
-                                 {QStringLiteral("-n"), Identity::nativePath(path)}))
-        ShowError(text(tt::OfficeNotStarted), QString());
+    // A new, visible workbook based on the file, which stays as it is; errors come as dialogs.
+    OpenWorkbookInSpreadsheet(cxComboBoxExcelFile->currentText().trimmed());
 }
 
 void TDialogTelvaranPUBAktarimXMLBuilder::OpenDesigner() {

@@ -33,7 +33,6 @@ inline constexpr char16_t Done[] = u"İşlem başarıyla tamamlandı.";
 inline constexpr char16_t ConfirmBreak[] = u"İşlemi sonlandırmak istediğinize emin misiniz ?";
 inline constexpr char16_t SelectTemplate[] = u"Lütfen şablon dosyası seçiniz !";
 inline constexpr char16_t SelectWorkbook[] = u"Lütfen Excel dosyası seçiniz !";
-inline constexpr char16_t OfficeNotStarted[] = u"MicroSoft Office Excel açılamadı !";
 
 // The template designer and its two dialogs.
 inline constexpr char16_t DesignerCaption[] = u"Şablon Düzenleyici";
