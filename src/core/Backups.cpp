@@ -7,6 +7,7 @@
 #include "core/RunningCommands.h"
 #include "core/Texts.h"
 #include "framework/DataModuleCommon.h"
+#include "framework/Utils.h"
 #include "framework/Messages.h"
 #include "framework/Threads.h"
 #include "framework/WaitWindow.h"
@@ -22,18 +23,8 @@ QString text(const char16_t* value) {
     return QString::fromUtf16(value);
 }
 
-// Each "|" in turn takes the next value; a "|" inside a value stays as it is.
 QString fill(const char16_t* pattern, const QStringList& values) {
-    QString result = text(pattern);
-    qsizetype from = 0;
-    for (const QString& value : values) {
-        const qsizetype at = result.indexOf(u'|', from);
-        if (at < 0)
-            break;
-        result.replace(at, 1, value);
-        from = at + value.size();
-    }
-    return result;
+    return FillPlaceholders(text(pattern), values);
 }
 
 void errorBalloon(const QString& message) {

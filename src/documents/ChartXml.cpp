@@ -7,6 +7,7 @@
 #include "documents/TransferTexts.h"
 #include "documents/XmlDocument.h"
 #include "framework/Threads.h"
+#include "framework/Utils.h"
 #include "framework/WaitWindow.h"
 
 #include <QDate>
@@ -25,9 +26,7 @@ QString text(const char16_t* t) {
 
 // The first "|" of the text replaced by the value.
 QString report(const char16_t* t, const QString& value) {
-    QString message = text(t);
-    const qsizetype at = message.indexOf(u'|');
-    return at < 0 ? message : message.replace(at, 1, value);
+    return FillPlaceholders(text(t), {value});
 }
 
 // Items used from each line: the row and the value.

@@ -8,6 +8,7 @@
 #include "documents/TransferBuilder.h"
 #include "documents/TransferTexts.h"
 #include "framework/Messages.h"
+#include "framework/Utils.h"
 #include "framework/Threads.h"
 #include "platform/AtomicFile.h"
 
@@ -37,9 +38,7 @@ QString text(const char16_t* t) {
 }
 
 QString withValue(const char16_t* t, const QString& value) {
-    QString message = text(t);
-    const qsizetype at = message.indexOf(u'|');
-    return at < 0 ? message : message.replace(at, 1, value);
+    return FillPlaceholders(text(t), {value});
 }
 
 bool fileExists(const QString& path) {

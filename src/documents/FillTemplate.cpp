@@ -9,6 +9,7 @@
 #include "documents/CellDefinitionSplitter.h"
 #include "documents/SpreadsheetTexts.h"
 #include "framework/Messages.h"
+#include "framework/Utils.h"
 #include "framework/Threads.h"
 #include "framework/WaitWindow.h"
 #include "platform/WinPath.h"
@@ -26,11 +27,7 @@ QString text(const char16_t* value) {
 }
 
 QString fill(const char16_t* pattern, const QString& value) {
-    QString result = text(pattern);
-    const qsizetype at = result.indexOf(u'|');
-    if (at >= 0)
-        result.replace(at, 1, value);
-    return result;
+    return FillPlaceholders(text(pattern), {value});
 }
 
 std::string str(const QString& value) {

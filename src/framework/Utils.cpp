@@ -146,4 +146,17 @@ void SetListItem(QStringList* List, int Index, const QString& Text) {
         (*List)[Index] = Text;
 }
 
+QString FillPlaceholders(const QString& Pattern, const QStringList& Values) {
+    QString result = Pattern;
+    qsizetype from = 0;
+    for (const QString& value : Values) {
+        const qsizetype at = result.indexOf(u'|', from);
+        if (at < 0)
+            break;
+        result.replace(at, 1, value);
+        from = at + value.size();
+    }
+    return result;
+}
+
 } // namespace telvaran

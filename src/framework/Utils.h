@@ -39,4 +39,8 @@ QString GetMonthName(int Month);
 QString GetListItem(const QStringList* List, int Index);
 void SetListItem(QStringList* List, int Index, const QString& Text);
 
+// A message with its "|" placeholders filled: each "|" in turn takes the next value, so one value
+// replaces the first "|"; a "|" inside a value stays as it is.
+QString FillPlaceholders(const QString& Pattern, const QStringList& Values);
+
 } // namespace telvaran

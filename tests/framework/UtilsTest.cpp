@@ -159,3 +159,21 @@ TEST(ListItem, ReadWriteAndOutOfRange) {
     SetListItem(nullptr, 0, QStringLiteral("y"));
     EXPECT_EQ(list, (QStringList{QStringLiteral("x"), QStringLiteral("b")}));
 }
+
+TEST(FillPlaceholders, EachBarTakesTheNextValue) {
+    struct Case {
+        const char* pattern;
+        QStringList values;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Kaynak yol bulunamadı (|) !", {QStringLiteral("C:\\Zent")}, "Kaynak yol bulunamadı (C:\\Zent) !"},
+        {"\"|\" dizini, \"|\" dizinine", {QStringLiteral("A"), QStringLiteral("B")}, "\"A\" dizini, \"B\" dizinine"},
+        {"| ve |", {QStringLiteral("x|y")}, "x|y ve |"},   // a bar inside a value stays
+        {"yok", {QStringLiteral("a")}, "yok"},
+        {"| |", {}, "| |"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(telvaran::FillPlaceholders(QString::fromUtf8(c.pattern), c.values), QString::fromUtf8(c.expected))
+            << c.pattern;
+}
