@@ -239,6 +239,22 @@ bool closeDocument(const Reference<css::lang::XComponent>& component) {
     }
 }
 
+// A loaded component as one of our workbooks, kept in `own` so it is closed with the office;
+// anything but a spreadsheet is closed again.
+std::unique_ptr<SpreadsheetWorkbook> adoptWorkbook(const Reference<css::lang::XComponent>& component,
+                                                   std::vector<Reference<css::lang::XComponent>>& own) {
+    Reference<css::sheet::XSpreadsheetDocument> document(component, css::uno::UNO_QUERY);
+    if (!document.is()) {
+        closeDocument(component);
+        return nullptr;
+    }
+    own.push_back(component);
+    auto impl = std::make_unique<SpreadsheetWorkbook::Impl>();
+    impl->component = component;
+    impl->document = document;
+    return std::make_unique<SpreadsheetWorkbook>(std::move(impl));
+}
+
 } // namespace
 
 OfficeOptions DefaultOfficeOptions(bool visible) {
@@ -376,16 +392,7 @@ std::unique_ptr<SpreadsheetWorkbook> SpreadsheetApplication::NewWorkbook(const Q
                              : Args({PV("Hidden", hidden), PV("AsTemplate", true), PV("ReadOnly", false)});
         Reference<css::lang::XComponent> component =
             loader->loadComponentFromURL(url, OUString("_blank"), 0, arguments);
-        Reference<css::sheet::XSpreadsheetDocument> document(component, css::uno::UNO_QUERY);
-        if (!document.is()) {
-            closeDocument(component);
-            return nullptr;
-        }
-        d->own.push_back(component);
-        auto impl = std::make_unique<SpreadsheetWorkbook::Impl>();
-        impl->component = component;
-        impl->document = document;
-        return std::make_unique<SpreadsheetWorkbook>(std::move(impl));
+        return adoptWorkbook(component, d->own);
     } catch (const css::uno::Exception&) {
         return nullptr;
     }
@@ -398,16 +405,7 @@ std::unique_ptr<SpreadsheetWorkbook> SpreadsheetApplication::LoadWorkbook(const 
         Reference<css::frame::XComponentLoader> loader(d->desktop, css::uno::UNO_QUERY_THROW);
         Reference<css::lang::XComponent> component = loader->loadComponentFromURL(
             FileUrl(nativePath), OUString("_blank"), 0, Args({PV("Hidden", true), PV("ReadOnly", true)}));
-        Reference<css::sheet::XSpreadsheetDocument> document(component, css::uno::UNO_QUERY);
-        if (!document.is()) {
-            closeDocument(component);
-            return nullptr;
-        }
-        d->own.push_back(component);
-        auto impl = std::make_unique<SpreadsheetWorkbook::Impl>();
-        impl->component = component;
-        impl->document = document;
-        return std::make_unique<SpreadsheetWorkbook>(std::move(impl));
+        return adoptWorkbook(component, d->own);
     } catch (const css::uno::Exception&) {
         return nullptr;
     }

@@ -17,9 +17,6 @@ using test::SheetCell;
 class ExcelConnectionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!test::CanMakeWorkbooks())
-            return;
-        dir = new test::TempDir;
         const std::vector<Sheet> sheets{
             {QStringLiteral("Personel"),
              {{"Id", "Ad Soyad", "Ücret", "", "Id"},
@@ -28,29 +25,21 @@ protected:
               {2, "Ali \"Veli\"", 12345678901.0, SheetCell(), "b"}}},
             {QStringLiteral("Çocuk Listesi"), {{"Id", "Ad"}, {1, "Can"}, {1, "Ece"}, {2, "Efe"}}},
             {QStringLiteral("Tek"), {{"Başlık"}}}};
-        if (const auto made = test::MakeWorkbook(dir->path(), QStringLiteral("Kayitlar"), sheets))
-            workbook = new std::filesystem::path(*made);
+        workbook.Make(sheets);
     }
     static void TearDownTestSuite() {
-        delete workbook;
-        delete dir;
-        workbook = nullptr;
-        dir = nullptr;
+        workbook.Release();
     }
     void SetUp() override {
-        if (!test::CanMakeWorkbooks())
-            GTEST_SKIP() << "soffice (LibreOffice Calc) is not installed; the test workbook cannot be made";
-        ASSERT_NE(workbook, nullptr) << "the office suite could not make the test workbook";
+        REQUIRE_SUITE_WORKBOOK(workbook);
     }
 
-    static QString path() { return QString::fromStdString(workbook->string()); }
+    static QString path() { return workbook.pathText(); }
 
-    static test::TempDir* dir;
-    static std::filesystem::path* workbook;
+    static test::SuiteWorkbook workbook;
 };
 
-test::TempDir* ExcelConnectionTest::dir = nullptr;
-std::filesystem::path* ExcelConnectionTest::workbook = nullptr;
+test::SuiteWorkbook ExcelConnectionTest::workbook;
 
 TEST_F(ExcelConnectionTest, OneTablePerSheetWithFirstRowAsColumns) {
     ExcelConnection connection;
@@ -109,8 +98,8 @@ TEST_F(ExcelConnectionTest, RepointingAnOpenConnectionReopensIt) {
     EXPECT_TRUE(connection.IsOpen());
     EXPECT_EQ(connection.fileName(), path());
 
-    const QString copy = QString::fromStdString((dir->path() / "copy.xls").string());
-    std::filesystem::copy_file(*workbook, copy.toStdString(),
+    const QString copy = QString::fromStdString((workbook.folder() / "copy.xls").string());
+    std::filesystem::copy_file(workbook.path(), copy.toStdString(),
                                std::filesystem::copy_options::overwrite_existing);
     connection.SetConnectionStringExcel(copy);
     EXPECT_TRUE(connection.IsOpen());

@@ -18,29 +18,20 @@ namespace {
 class TemplateDesignerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!test::CanMakeWorkbooks())
-            return;
-        dir = new test::TempDir;
         const std::vector<test::Sheet> sheets{{QStringLiteral("Ana"), {{"Id", "Ad"}, {1, "a"}}},
                                               {QStringLiteral("Alt"), {{"Id", "Cocuk"}, {1, "b"}}},
                                               {QStringLiteral("Tek"), {{"Yalniz"}, {"c"}}}};
-        if (const auto made = test::MakeWorkbook(dir->path(), QStringLiteral("Kayitlar"), sheets))
-            workbook = new QString(QString::fromStdString(made->string()));
+        workbook.Make(sheets);
     }
     static void TearDownTestSuite() {
-        delete workbook;
-        delete dir;
-        workbook = nullptr;
-        dir = nullptr;
+        workbook.Release();
     }
     void SetUp() override {
-        if (!test::CanMakeWorkbooks())
-            GTEST_SKIP() << "soffice (LibreOffice Calc) is not installed; the test workbook cannot be made";
-        ASSERT_NE(workbook, nullptr);
+        REQUIRE_SUITE_WORKBOOK(workbook);
         ASSERT_TRUE(SaveTemplate(templateFile, rows(), CodePage::Cp1254));
         designer.setAttribute(Qt::WA_DeleteOnClose, false);
         designer.TemplateFileName = templateFile;
-        designer.ExcelFileName = *workbook;
+        designer.ExcelFileName = workbook.pathText();
         designer.FormShow();
     }
 
@@ -62,16 +53,14 @@ protected:
         return column(sheet, name)->foreground(0).color() == QColor(0xC0, 0xC0, 0xC0);
     }
 
-    static test::TempDir* dir;
-    static QString* workbook;
+    static test::SuiteWorkbook workbook;
     test::TempDir local;
     QString templateFile = QString::fromStdString((local / "Sablon.Tpl").string());
     test::EnvGuard answers{"TELVARAN_DIALOGS", "yes"};
     TDialogTelvaranPUBAktarimTemplate designer;
 };
 
-test::TempDir* TemplateDesignerTest::dir = nullptr;
-QString* TemplateDesignerTest::workbook = nullptr;
+test::SuiteWorkbook TemplateDesignerTest::workbook;
 
 TEST_F(TemplateDesignerTest, TreesFromTheTemplateAndTheWorkbook) {
     EXPECT_EQ(designer.windowTitle(), QStringLiteral("Şablon Düzenleyici (") + templateFile + u')');

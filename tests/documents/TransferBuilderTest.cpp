@@ -29,9 +29,6 @@ std::vector<TemplateRow> exampleTemplate() {
 class TransferBuilderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!test::CanMakeWorkbooks())
-            return;
-        dir = new test::TempDir;
         const std::vector<Sheet> sheets{
             {QStringLiteral("Ana"),
              {{"Id", "B", "P", "T"},
@@ -40,20 +37,14 @@ protected:
               {3, "Z", 9, "Z"},
               {4, "W", 10, "K"}}},
             {QStringLiteral("Alt Sayfa"), {{"Id", "E"}, {1, "e1"}, {3, "e4"}, {1, "e2"}, {1, "e3"}}}};
-        if (const auto made = test::MakeWorkbook(dir->path(), QStringLiteral("Kayitlar"), sheets))
-            workbook = new std::filesystem::path(*made);
+        workbook.Make(sheets);
     }
     static void TearDownTestSuite() {
-        delete workbook;
-        delete dir;
-        workbook = nullptr;
-        dir = nullptr;
+        workbook.Release();
     }
     void SetUp() override {
-        if (!test::CanMakeWorkbooks())
-            GTEST_SKIP() << "soffice (LibreOffice Calc) is not installed; the test workbook cannot be made";
-        ASSERT_NE(workbook, nullptr) << "the office suite could not make the test workbook";
-        connection.SetConnectionStringExcel(QString::fromStdString(workbook->string()));
+        REQUIRE_SUITE_WORKBOOK(workbook);
+        connection.SetConnectionStringExcel(workbook.pathText());
     }
 
     // The whole build; the XML text, or the status when the build could not start.
@@ -75,14 +66,12 @@ protected:
         return xml.bytes ? *xml.bytes : "bad name " + xml.badName.toStdString();
     }
 
-    static test::TempDir* dir;
-    static std::filesystem::path* workbook;
+    static test::SuiteWorkbook workbook;
     test::TempDir local;
     ExcelConnection connection;
 };
 
-test::TempDir* TransferBuilderTest::dir = nullptr;
-std::filesystem::path* TransferBuilderTest::workbook = nullptr;
+test::SuiteWorkbook TransferBuilderTest::workbook;
 
 TEST_F(TransferBuilderTest, RepeatedSectionPerChildRowTranslationsAndPadding) {
     // Row 5 of the template is T: H becomes "?" and Z empty, both left out; E becomes "Evet".

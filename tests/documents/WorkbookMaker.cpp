@@ -80,4 +80,16 @@ std::optional<std::filesystem::path> MakeWorkbook(const std::filesystem::path& f
     return result;
 }
 
+void SuiteWorkbook::Make(const std::vector<Sheet>& sheets) {
+    if (!CanMakeWorkbooks())
+        return;
+    fDir = std::make_unique<TempDir>();
+    fPath = MakeWorkbook(fDir->path(), QStringLiteral("Kayitlar"), sheets);
+}
+
+void SuiteWorkbook::Release() {
+    fPath.reset();
+    fDir.reset();
+}
+
 } // namespace telvaran::test

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <QString>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,4 +37,26 @@ bool CanMakeWorkbooks();
 std::optional<std::filesystem::path> MakeWorkbook(const std::filesystem::path& folder,
                                                   const QString& baseName, const std::vector<Sheet>& sheets);
 
+// One workbook shared by a whole test suite, because starting the office suite takes seconds:
+// made in SetUpTestSuite (nothing without the office suite), removed in TearDownTestSuite.
+class SuiteWorkbook {
+public:
+    void Make(const std::vector<Sheet>& sheets);
+    void Release();
+    bool made() const { return fPath.has_value(); }
+    const std::filesystem::path& path() const { return *fPath; }
+    QString pathText() const { return QString::fromStdString(fPath->string()); }
+    const std::filesystem::path& folder() const { return fDir->path(); }
+
+private:
+    std::unique_ptr<TempDir> fDir;
+    std::optional<std::filesystem::path> fPath;
+};
+
 } // namespace telvaran::test
+
+// For a suite's SetUp: skips without the office suite, fails when the workbook could not be made.
+#define REQUIRE_SUITE_WORKBOOK(workbook)                                                                  \
+    if (!telvaran::test::CanMakeWorkbooks())                                                             \
+        GTEST_SKIP() << "soffice (LibreOffice Calc) is not installed; the test workbook cannot be made"; \
+    ASSERT_TRUE((workbook).made()) << "the office suite could not make the test workbook"
