@@ -38,6 +38,7 @@ inline constexpr char16_t BackupConfirmContent[] =
     u"gerekmektedir ! Söz konusu yedekleme işlemi yalnızca ek veri güvenliği sağlamak amacıyla düşünülmüştür ! "
     u"Lütfen normal yedeklerinizi oluşturmayı unutmayınız !";
 inline constexpr char16_t PleaseWait[] = u"Lütfen bekleyiniz...";
+inline constexpr char16_t JobDone[] = u"İşlem başarıyla tamamlandı.";
 inline constexpr char16_t BackupDone[] = u"Yedekleme işlemi başarıyla tamamlandı.";
 inline constexpr char16_t BackupSourceMissing[] = u"Kaynak yol bulunamadı (|) !";
 inline constexpr char16_t BackupTargetMissing[] = u"Hedef yol bulunamadı (|) !";

@@ -9,6 +9,7 @@
 #include "framework/Threads.h"
 #include "framework/Utils.h"
 #include "framework/WaitWindow.h"
+#include "core/Texts.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -142,7 +143,7 @@ void CmdFillXML(CommandContext& context) {
     const QString source = context.ReadKey(QStringLiteral("KaynakDosya"));
     const CodePage ansi = context.identity().context().ansiCodePage;
     QString result;
-    ShowWait(text(tt::PleaseWait), text(tt::PreparingFile), true);
+    ShowWait(text(texts::PleaseWait), text(tt::PreparingFile), true);
     RunThread([&] { result = FillChartXml(source, target, ansi); }, true);
     HideWait();
     if (!result.isEmpty())

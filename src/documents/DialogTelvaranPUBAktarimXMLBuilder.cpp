@@ -11,6 +11,8 @@
 #include "framework/Utils.h"
 #include "framework/Threads.h"
 #include "platform/AtomicFile.h"
+#include "core/Texts.h"
+#include "framework/FrameworkTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -158,7 +160,7 @@ void TDialogTelvaranPUBAktarimXMLBuilder::closeEvent(QCloseEvent* Event) {
 
 void TDialogTelvaranPUBAktarimXMLBuilder::ButtonCancelExecute() {
     if (Running) {
-        if (AskConfirmation(text(tt::ConfirmBreak), QString(), TTaskButton::tbNo) == TTaskButton::tbYes)
+        if (AskConfirmation(texts::CancelJobQuestion(), QString(), TTaskButton::tbNo) == TTaskButton::tbYes)
             BreakIt = true;
         return;
     }
@@ -190,7 +192,7 @@ void TDialogTelvaranPUBAktarimXMLBuilder::ButtonOkExecute() {
     if (built) {
         done(QDialog::Accepted);
         if (!BreakIt && ShowInformationDialog && !startedWaiting())
-            ShowInformation(text(tt::Done), QString(), 10);
+            ShowInformation(text(texts::JobDone), QString(), 10);
         return;
     }
     if (BreakIt) {

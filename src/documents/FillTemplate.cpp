@@ -13,6 +13,7 @@
 #include "framework/Threads.h"
 #include "framework/WaitWindow.h"
 #include "platform/WinPath.h"
+#include "documents/TransferTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -344,7 +345,7 @@ bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& enviro
     if (!paths.templateFile.isEmpty()) {
         templateNative = Identity::nativePath(paths.templateFile);
         if (templateNative.isEmpty() || !QFileInfo(templateNative).isFile()) {
-            report(environment, fill(texts::FillTplFileNotFound, paths.templateFile));
+            report(environment, fill(transfer_texts::FileNotFound, paths.templateFile));
             return false;
         }
     }
@@ -359,7 +360,7 @@ bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& enviro
     }
     const QString source = Identity::nativePath(paths.source);
     if (source.isEmpty() || !QFileInfo(source).isFile()) {
-        report(environment, fill(texts::FillTplFileNotFound, paths.source));
+        report(environment, fill(transfer_texts::FileNotFound, paths.source));
         return false;
     }
 
@@ -375,7 +376,7 @@ bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& enviro
     auto workbook = application.NewWorkbook(templateNative, true);
     if (!workbook) {
         report(environment, templateNative.isEmpty() ? fill(texts::FillTplCannotCreate, paths.destination)
-                                                     : fill(texts::FillTplFileNotFound, paths.templateFile));
+                                                     : fill(transfer_texts::FileNotFound, paths.templateFile));
         return false;
     }
 
@@ -395,7 +396,7 @@ bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& enviro
             environment.setPosition(static_cast<int>(n + 1));
         const QStringList items = SplitCellDefinition(QString::fromStdString((*lines)[n]));
         if (items.size() < 10) {
-            report(environment, fill(texts::FillTplShortLine, QString::number(n + 1)));
+            report(environment, fill(transfer_texts::CellDefinitionIncomplete, QString::number(n + 1)));
             continue;
         }
         writeLine(*workbook, items, copyFirst); // a failed line ends silently
@@ -436,7 +437,7 @@ void CmdFillTpl(CommandContext& context) {
 bool OpenWorkbookInSpreadsheet(const QString& path) {
     const QString native = Identity::nativePath(path);
     if (native.isEmpty() || !QFileInfo(native).isFile()) {
-        ShowError(fill(texts::FillTplFileNotFound, path), QString());
+        ShowError(fill(transfer_texts::FileNotFound, path), QString());
         return false;
     }
     switch (OpenWorkbookVisible(native, DefaultOfficeOptions(true))) {
@@ -446,7 +447,7 @@ bool OpenWorkbookInSpreadsheet(const QString& path) {
         ShowError(text(texts::FillTplOfficeFailed), QString());
         return false;
     case OpenWorkbookResult::OpenFailed:
-        ShowError(fill(texts::FillTplFileNotFound, path), QString());
+        ShowError(fill(transfer_texts::FileNotFound, path), QString());
         return false;
     }
     return false;

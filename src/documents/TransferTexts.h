@@ -3,7 +3,6 @@
 // Turkish texts of the chart XML, the transfer templates, their designer and the XML builder.
 namespace telvaran::transfer_texts {
 
-inline constexpr char16_t PleaseWait[] = u"Lütfen bekleyiniz...";
 inline constexpr char16_t PreparingFile[] = u"Dosya hazırlanıyor...";
 
 // Command reports; "|" is replaced as noted.
@@ -29,8 +28,6 @@ inline constexpr char16_t BuilderOpenHint[] = u"F2: Excel Dosyasını Aç";
 inline constexpr char16_t MainIdEmpty[] = u"İl Id sahası boş tanımlanamaz !";
 inline constexpr char16_t RecordsUnreadable[] = u"Kayıtlara erişim sırasında hata oluştu !";
 inline constexpr char16_t WritingXml[] = u"XML dosyası oluşturuluyor...";
-inline constexpr char16_t Done[] = u"İşlem başarıyla tamamlandı.";
-inline constexpr char16_t ConfirmBreak[] = u"İşlemi sonlandırmak istediğinize emin misiniz ?";
 inline constexpr char16_t SelectTemplate[] = u"Lütfen şablon dosyası seçiniz !";
 inline constexpr char16_t SelectWorkbook[] = u"Lütfen Excel dosyası seçiniz !";
 

@@ -4,6 +4,7 @@
 #include "platform/DataProtection.h"
 #include "platform/InstallConfig.h"
 #include "vendor/UpdateTexts.h"
+#include "core/Texts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -51,7 +52,7 @@ TDialogTelvaranSysInfo::TDialogTelvaranSysInfo(SysInfoFiles Files,
     setObjectName(u"TDialogTelvaranSysInfo"_s);
     setWindowTitle(T(texts::SysInfoCaption));
     auto* top = new QVBoxLayout(TopArea());
-    fHeader = new QLabel(T(texts::SysInfoWait));
+    fHeader = new QLabel(T(texts::PleaseWait));
     fInformation = new QLabel(T(texts::SysInfoCollecting));
     top->addWidget(fHeader);
     top->addWidget(fInformation);
@@ -159,7 +160,7 @@ void TDialogTelvaranSysInfo::Work() {
     fUploaded = uploaded;
     if (uploaded) {
         fHeader->setText(T(texts::SysInfoDone));
-        fInformation->setText(T(texts::SysInfoDoneText));
+        fInformation->setText(T(texts::JobDone));
     }
     fWorking = false;
     fFinished = true;

@@ -39,13 +39,11 @@ inline constexpr char16_t ModuleBriSQL[] = u"Ticari Paket Program - Brimsel 2012
 
 // System information.
 inline constexpr char16_t SysInfoCaption[] = u"Sistem Bilgisi";
-inline constexpr char16_t SysInfoWait[] = u"Lütfen bekleyiniz...";
 inline constexpr char16_t SysInfoCollecting[] = u"Sistem bilgisi toplanıyor...";
 inline constexpr char16_t SysInfoPacking[] = u"ZIP dosya oluşturuluyor...";
 inline constexpr char16_t SysInfoConnecting[] = u"Sunucuya bağlantı kuruluyor...";
 inline constexpr char16_t SysInfoSending[] = u"Sistem bilgisi gönderiliyor...";
 inline constexpr char16_t SysInfoDone[] = u"Tamamlandı.";
-inline constexpr char16_t SysInfoDoneText[] = u"İşlem başarıyla tamamlandı.";
 inline constexpr char16_t SysInfoClose[] = u"F9: Kapat";
 // "|" is the tool's name.
 inline constexpr char16_t SysInfoToolMissing[] = u"| uygulaması bulunamadı !";

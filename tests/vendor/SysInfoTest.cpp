@@ -5,6 +5,7 @@
 #include "vendor/SysInfoDialog.h"
 #include "vendor/UpdateRunner.h"
 #include "vendor/UpdateTexts.h"
+#include "core/Texts.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -92,7 +93,7 @@ TEST_F(SysInfoTest, CollectsPacksUploadsAndCleansUp) {
     EXPECT_TRUE(finished);
     EXPECT_TRUE(uploaded);
     EXPECT_EQ(header, T(texts::SysInfoDone));
-    EXPECT_EQ(information, T(texts::SysInfoDoneText));
+    EXPECT_EQ(information, T(texts::JobDone));
     EXPECT_EQ(EntryOf((fDir / "ftp/Nfos/Telvaran.ZIP").string(), "Telvaran.Nfo"), "sistem bilgisi\n");
     EXPECT_FALSE(fs::exists(fDir / "app/Telvaran.Nfo"));
     EXPECT_FALSE(fs::exists(fDir / "app/Telvaran.ZIP"));
@@ -104,7 +105,7 @@ TEST_F(SysInfoTest, AFailedUploadKeepsTheLocalFilesAndEndsWithoutSuccess) {
     SendSystemInfo(*fModule);
     EXPECT_TRUE(finished);
     EXPECT_FALSE(uploaded);
-    EXPECT_EQ(header, T(texts::SysInfoWait));
+    EXPECT_EQ(header, T(texts::PleaseWait));
     EXPECT_EQ(app("Telvaran.Nfo"), "sistem bilgisi\n");
     EXPECT_TRUE(fs::exists(fDir / "app/Telvaran.ZIP"));
 }
