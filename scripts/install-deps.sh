@@ -13,7 +13,7 @@ packages=(
   libssl-dev libcups2-dev
   libzip-dev zip
   libgtest-dev libgmock-dev libbenchmark-dev
-  hyperfine xvfb xauth
+  hyperfine xvfb xauth libfaketime
   python3
   libreoffice-calc libreoffice-dev
   libcurl4-openssl-dev python3-pyftpdlib

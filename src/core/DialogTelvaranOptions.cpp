@@ -2,7 +2,10 @@
 
 #include "core/Identity.h"
 #include "core/Texts.h"
+#include "framework/Closing.h"
+#include "framework/DialogHold.h"
 #include "framework/FormRoot.h"
+#include "framework/TaskDialog.h"
 #include "framework/TurkishText.h"
 #include "platform/DriveMap.h"
 
@@ -146,6 +149,16 @@ bool ShowOptionsDialog(Identity& identity, bool firstRun, QWidget* owner) {
     if (IsFormOpen<TDialogTelvaranOptions>())
         return false;
     TDialogTelvaranOptions dialog(identity, firstRun, owner);
+    // Unattended (TELVARAN_DIALOGS): nothing is shown and what the dialog offers is saved, as F9
+    // would; a held run waits for its release first.
+    if (UnattendedAnswer({TTaskButton::tbOk}, TTaskButton::tbOk) != TTaskButton::tbNone) {
+        if (DialogsHeldMode())
+            WaitForDialogRelease();
+        if (ProgramClosing::IsClosing())
+            return false;
+        dialog.accept();
+        return true;
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 

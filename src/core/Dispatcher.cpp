@@ -5,10 +5,13 @@
 #include "core/DataModuleCommonTelvaran.h"
 #include "core/RunningCommands.h"
 #include "core/Texts.h"
+#include "framework/Closing.h"
 #include "framework/DataModuleCommon.h"
+#include "framework/LocalLog.h"
 #include "platform/IniFile.h"
 
 #include <QHash>
+#include <exception>
 #include <memory>
 
 namespace telvaran {
@@ -77,6 +80,9 @@ void CommandDispatcher::ExecuteCommands() {
         const auto file =
             std::make_shared<const IniFile>(path.toStdString(), identity.context().ansiCodePage);
         for (const std::string& name : file->sectionNames()) {
+            // The program is ending: what has not started stays in the file for the next run.
+            if (ProgramClosing::IsClosing())
+                return;
             fCurrSec = QString::fromStdString(name);
             const CommandWord* command = MatchCommand(fCurrSec);
             if (!command) {
@@ -89,9 +95,12 @@ void CommandDispatcher::ExecuteCommands() {
             }
             Dispatch(CommandContext(fModule, *command, fCurrSec, file));
         }
+    } catch (const std::exception& error) {
+        // A failure that escaped a handler ends this run; the file is only read, so nothing is
+        // left open, but what ended it is kept.
+        LogToLocalLog(CommandMessage(fCurrSec, QString::fromLocal8Bit(error.what())));
     } catch (...) {
-        // A failure that escaped a handler ends this run quietly; the file is only read, so
-        // nothing is left open.
+        LogToLocalLog(CommandMessage(fCurrSec, text(texts::UnknownFailure)));
     }
 }
 

@@ -9,11 +9,14 @@
 #include "core/StartupRules.h"
 #include "core/Terminal.h"
 #include "core/Texts.h"
+#include "framework/Closing.h"
 #include "framework/DataModuleCommon.h"
 #include "framework/FormRoot.h"
 #include "framework/GlobalHotKeys.h"
+#include "framework/LocalLog.h"
 #include "framework/Messages.h"
 #include "framework/Shell.h"
+#include "framework/Threads.h"
 #include "framework/WaitWindow.h"
 #include "platform/AppDir.h"
 #include "platform/InstallConfig.h"
@@ -24,12 +27,16 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace telvaran {
 namespace {
@@ -101,7 +108,6 @@ TFormTelvaran::TFormTelvaran(TDataModuleCommonTelvaran& module, StartArguments a
     fExitListener = new NetworkExitListener(this);
     connect(fExitListener, &NetworkExitListener::exitRequested, this, &TFormTelvaran::CloseForNetworkExit);
     fExitListener->start(network);
-    fMessageServer = new ProcessMessageServer(*this, this);
     StartRole();
 
     // Windows key + Up pops the menu up at the mouse; Windows key + Down asks for assistance.
@@ -238,6 +244,8 @@ void TFormTelvaran::ApplyMinutes() {
 
 void TFormTelvaran::Timer2Timer() {
     Timer2->stop();
+    if (fClosing)
+        return;
     if (fArguments.role() != TelvaranRole::KillAll) {
         if (Hooks().ExecuteCommands)
             Hooks().ExecuteCommands();
@@ -403,16 +411,10 @@ void TFormTelvaran::ApplicationExitAll() {
     QCoreApplication::processEvents();
 }
 
-bool TFormTelvaran::ListenForProcessMessages() { return fMessageServer->listen(); }
-
 void TFormTelvaran::EndAtOnce() {
     // The launcher's close: no question and no closing steps, the program simply ends.
     AskForTerminate = false;
-    fClosing = true;
-    TDataModuleCommon::instance().SetTrayIcon(nullptr);
-    fTrayIcon->hide();
-    emit Closed();
-    QCoreApplication::quit();
+    Shutdown(false);
 }
 
 void TFormTelvaran::closeWithoutAsking() { EndAtOnce(); }
@@ -426,6 +428,8 @@ void TFormTelvaran::setWaitMaximum(int maximum) { SetWaitMax(maximum); }
 void TFormTelvaran::closeWaitWindow() { HideWait(); }
 
 void TFormTelvaran::runRequest(const ProcessRunRequest& request, ProcessMessageReply reply) {
+    if (fClosing)
+        return; // the command file stays for the next run; the sender is answered 0
     TakeHandOver(request.terminalNo, request.folder.trimmed());
     fModule.WaitForProcess = request.wait;
     if (!request.wait) {
@@ -446,23 +450,65 @@ void TFormTelvaran::networkExit() {
     RequestClose();
 }
 
-void TFormTelvaran::FormClose() {
+void TFormTelvaran::FormClose() { Shutdown(true); }
+
+// The one way the program ends, whatever asked for it: nothing further starts, running jobs are asked
+// to stop, nobody is asked anything, and the event loop ends once every nested wait has returned.
+void TFormTelvaran::Shutdown(bool closingSteps) {
+    if (fClosing)
+        return;
     fClosing = true;
-    // Every other window that is not modal closes with the main window.
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != this && window->isVisible() && !window->isModal())
-            window->close();
+    ProgramClosing::Begin();
     Timer1->stop();
     Timer2->stop();
     Timer3->stop();
-    fExitListener->stop();
-    fHotKeys->Unregister();
-    if (Hooks().DisconnectFromServer)
-        Hooks().DisconnectFromServer();
+    TThreadMgr::instance().CancelAll();
+    // Open questions and dialogs get their refusal, so whatever waits on them returns.
+    QWidget* previous = nullptr;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == previous || modal == this)
+            break; // one that will not go (the first-run options)
+        previous = modal;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    // Every other window that is not modal closes with the main window; the wait window without its
+    // question.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible() && !window->isModal())
+            window->close();
+    if (closingSteps) {
+        fExitListener->stop();
+        fHotKeys->Unregister();
+        if (Hooks().DisconnectFromServer)
+            Hooks().DisconnectFromServer();
+    }
     TDataModuleCommon::instance().SetTrayIcon(nullptr);
     fTrayIcon->hide();
     emit Closed();
-    QCoreApplication::quit();
+    QuitWhenUnwound();
+}
+
+void TFormTelvaran::QuitWhenUnwound() {
+    // Quitting inside a nested wait would make that wait and every later one return at once and spin
+    // until its job ends; the main loop ends once control is back in it.
+    if (QThread::currentThread()->loopLevel() <= 1) {
+        QCoreApplication::quit();
+        return;
+    }
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [] {
+        if (QThread::currentThread()->loopLevel() <= 1)
+            QCoreApplication::quit();
+    });
+    // A job that ignores its stop keeps its wait open; the program ends anyway, saying which.
+    QTimer::singleShot(ClosingLimit, this, [] {
+        if (QThread::currentThread()->loopLevel() <= 1)
+            return;
+        LogToLocalLog(text(texts::JobsNotStopped) + RunningCommands::names().join(QStringLiteral(", ")));
+        std::_Exit(0);
+    });
 }
 
 } // namespace telvaran

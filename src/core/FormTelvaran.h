@@ -73,8 +73,6 @@ public:
     void CloseForNetworkExit();
     // Asks (unless DontAsk) and sends the network-wide exit datagram.
     void ApplicationExitAll();
-    // Listens for the launcher's messages; only the holder of the session lock may.
-    bool ListenForProcessMessages();
 
     // The launcher's messages.
     void closeWithoutAsking() override;
@@ -96,6 +94,8 @@ private:
     void StartRole();
     void TakeHandOver(const QString& terminalNo, const QString& siblingFolder);
     void EndAtOnce();
+    void Shutdown(bool closingSteps);
+    void QuitWhenUnwound();
     void StartResident();
     void RunWeeklyBackup();
     void Timer2Timer();
@@ -113,7 +113,6 @@ private:
     QElapsedTimer fLastTrim;
     NetworkExitListener* fExitListener = nullptr;
     GlobalHotKeys* fHotKeys = nullptr;
-    ProcessMessageServer* fMessageServer = nullptr;
     bool fClosing = false;
 };
 

@@ -7,9 +7,13 @@
 #include "core/FormTelvaran.h"
 #include "core/InstallationId.h"
 #include "core/Overrides.h"
+#include "core/ProcessMessageQueue.h"
 #include "core/StartupRules.h"
+#include "core/TerminationWatch.h"
 #include "core/Texts.h"
+#include "framework/Closing.h"
 #include "framework/DataModuleCommon.h"
+#include "framework/DialogHold.h"
 #include "framework/FormBehaviour.h"
 #include "framework/FormatSettings.h"
 #include "framework/LocalLog.h"
@@ -20,13 +24,11 @@
 
 #include <QApplication>
 #include <QSessionManager>
-#include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdlib>
 #include <exception>
-#include <sys/socket.h>
 #include <typeinfo>
-#include <unistd.h>
 
 namespace telvaran {
 namespace {
@@ -37,50 +39,18 @@ QString text(const char16_t* value) { return QString::fromUtf16(value); }
 class TelvaranApplication : public QApplication {
 public:
     using QApplication::QApplication;
-    TLocalLog* log = nullptr;
 
     bool notify(QObject* receiver, QEvent* event) override {
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& error) {
-            record(QString::fromLocal8Bit(error.what()));
+            LogToLocalLog(QString::fromLocal8Bit(error.what()));
         } catch (...) {
-            record(QStringLiteral("Bilinmeyen hata"));
+            LogToLocalLog(text(texts::UnknownFailure));
         }
         return false;
     }
-
-private:
-    void record(const QString& message) {
-        if (log)
-            log->dxMemDataLogsInsert(message);
-    }
 };
-
-// SIGTERM and SIGHUP (the session ending) reach the event loop through a socket pair.
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
-
-void watchTermination(TFormTelvaran& form) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &form);
-    QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
-        char byte = 0;
-        [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
-        form.CloseWithoutAsking();
-    });
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-}
 
 } // namespace
 
@@ -91,12 +61,19 @@ int RunTelvaran(int argc, char** argv, const InstallSubsystems& installSubsystem
     SessionLock instanceLock("Zent_News");
     if (!instanceLock.tryAcquire())
         return 0;
+    InstallDialogRelease();
 
     TelvaranApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvaran"));
     QApplication::setApplicationDisplayName(text(texts::ApplicationTitle));
     QApplication::setQuitOnLastWindowClosed(false);
     FormatSettings::initFromLocale();
+
+    // The window is reachable as soon as the lock is held: whoever finds the lock must be served, so
+    // what the launcher hands over during the start-up steps below is kept until the window exists.
+    ProcessMessageQueue handOvers;
+    ProcessMessageServer messageServer(handOvers);
+    messageServer.listen();
 
     const StartArguments arguments(QApplication::arguments().mid(1));
 
@@ -109,7 +86,7 @@ int RunTelvaran(int argc, char** argv, const InstallSubsystems& installSubsystem
         installSubsystems(module);
     TLocalLog log(Identity::nativePath(module.identity().context().programFile) + QStringLiteral(".Log"));
     log.Open();
-    app.log = &log;
+    TLocalLog::SetProgram(&log);
 
     if (arguments.role() == TelvaranRole::Resident) {
         Identity& identity = module.identity();
@@ -129,14 +106,20 @@ int RunTelvaran(int argc, char** argv, const InstallSubsystems& installSubsystem
 
     TFormTelvaran form(module, arguments);
     FormBehaviour::SetMainWindow(&form);
-    form.ListenForProcessMessages();
-    watchTermination(form);
+    handOvers.setTarget(&form);
+    CloseOnTermination(form);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager&) { form.CloseWithoutAsking(); });
 
     const int result = form.IsClosing() ? 0 : app.exec();
-    TThreadMgr::instance().StopAll();
-    app.log = nullptr;
+    messageServer.close();
+    const QStringList stuck = TThreadMgr::instance().StopAll(ClosingLimit);
+    if (!stuck.isEmpty()) {
+        // A job that never returns would keep the process, and the data it uses, alive.
+        log.dxMemDataLogsInsert(text(texts::JobsNotStopped) + stuck.join(QStringLiteral(", ")));
+        std::_Exit(result);
+    }
+    TLocalLog::SetProgram(nullptr);
     return result;
 }
 

@@ -19,6 +19,10 @@ inline constexpr char16_t PageNotConfigured[] = u"Sayfanın adresi ayarlarda tan
 inline constexpr char16_t CommandRunning[] = u"komutu şu anda çalışıyor !";
 inline constexpr char16_t CommandNotAvailable[] = u"komutu bu sürümde kullanılamıyor !";
 inline constexpr char16_t UnknownCommand[] = u"Bilinmeyen komut !";
+// Local log: a failure that carried no message.
+inline constexpr char16_t UnknownFailure[] = u"Bilinmeyen hata";
+// Local log: jobs that had not stopped when the program had to end.
+inline constexpr char16_t JobsNotStopped[] = u"Kapanışta durmayan işler: ";
 
 // Network-wide exit; every "|" is the application title.
 inline constexpr char16_t ExitAllTitle[] = u"\"|\" ağ üzerinde yer alan tüm sistemlerde kapatılacak, emin misiniz ?";

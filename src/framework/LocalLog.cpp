@@ -21,7 +21,22 @@ QString Truncated(const QString& Text, int Size) {
     return Text.left(Text.at(Size - 1).isHighSurrogate() ? Size - 1 : Size);
 }
 
+TLocalLog* gProgramLog = nullptr;
+
 } // namespace
+
+TLocalLog* TLocalLog::Program() {
+    return gProgramLog;
+}
+
+void TLocalLog::SetProgram(TLocalLog* Log) {
+    gProgramLog = Log;
+}
+
+void LogToLocalLog(const QString& Msg) {
+    if (gProgramLog)
+        gProgramLog->dxMemDataLogsInsert(Msg);
+}
 
 TLocalLog::TLocalLog(QString FileName) : fFileName(std::move(FileName)) {}
 

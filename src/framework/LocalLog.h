@@ -34,10 +34,17 @@ public:
 
     static constexpr int kDescriptionSize = 400;
 
+    // The running program's log, set by the tray program once it is open; null elsewhere.
+    static TLocalLog* Program();
+    static void SetProgram(TLocalLog* Log);
+
 private:
     QString fFileName;
     bool fOpen = false;
     std::vector<TRow> fRows;
 };
+
+// Appends to the program's log when there is one. Main thread.
+void LogToLocalLog(const QString& Msg);
 
 } // namespace telvaran

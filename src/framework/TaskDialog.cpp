@@ -1,5 +1,7 @@
 #include "framework/TaskDialog.h"
 
+#include "framework/Closing.h"
+#include "framework/DialogHold.h"
 #include "framework/DialogTask.h"
 #include "framework/FrameworkTexts.h"
 #include "framework/NotifyLog.h"
@@ -91,7 +93,7 @@ TTaskButton UnattendedAnswer(const TTaskButtons& Buttons, TTaskButton DefaultBut
     const QString mode = qEnvironmentVariable("TELVARAN_DIALOGS").trimmed().toLower();
     const TTaskButtons buttons = Buttons.empty() ? TTaskButtons{TTaskButton::tbOk} : Buttons;
     const TTaskButton def = buttons.count(DefaultButton) ? DefaultButton : *buttons.begin();
-    if (mode == u"default")
+    if (mode == u"default" || mode == u"hold")
         return def;
     if (mode == u"yes")
         return buttons.count(TTaskButton::tbYes) ? TTaskButton::tbYes : def;
@@ -100,7 +102,27 @@ TTaskButton UnattendedAnswer(const TTaskButtons& Buttons, TTaskButton DefaultBut
     return TTaskButton::tbNone;
 }
 
+TTaskButton ClosingAnswer(const TTaskButtons& Buttons, TTaskButton DefaultButton) {
+    for (const TTaskButton refusal : {TTaskButton::tbCancel, TTaskButton::tbNo, TTaskButton::tbAbort})
+        if (Buttons.count(refusal))
+            return refusal;
+    return Buttons.count(DefaultButton) || Buttons.empty() ? DefaultButton : *Buttons.begin();
+}
+
 TTaskButton TTaskDialogEx::Execute(QWidget* owner) {
+    // Nobody is asked while the program ends; whatever asked gets the refusal and stops.
+    if (ProgramClosing::IsClosing())
+        return ClosingAnswer(fButtons, fDefaultButton);
+    if (DialogsHeldMode()) {
+        const auto wait = [] { WaitForDialogRelease(); };
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() != app->thread())
+            QMetaObject::invokeMethod(app, wait, Qt::BlockingQueuedConnection);
+        else
+            wait();
+        if (ProgramClosing::IsClosing())
+            return ClosingAnswer(fButtons, fDefaultButton);
+    }
     TTaskButton answer = UnattendedAnswer(fButtons, fDefaultButton);
     if (answer == TTaskButton::tbNone) {
         const auto run = [&] {

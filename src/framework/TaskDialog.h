@@ -48,8 +48,10 @@ QString TaskButtonCaption(TTaskButton Button);
 //
 // Unattended use: when the environment variable TELVARAN_DIALOGS is "default", "yes" or "no",
 // Execute shows nothing and answers at once with the default button, Yes or No (a dialog without
-// that button answers with its default button). Every dialog, answered by a user or not, is
-// appended to the notify log (see NotifyLog.h).
+// that button answers with its default button); "hold" answers like "default", but only once the
+// process has received SIGUSR1 (DialogHold.h). Every dialog, answered by a user or not, is
+// appended to the notify log (see NotifyLog.h). While the program closes nothing is shown or
+// logged: Execute answers at once with ClosingAnswer.
 class TTaskDialogEx {
 public:
     TImageKind ImageKind() const { return fImageKind; }
@@ -87,5 +89,8 @@ private:
 // The answer TELVARAN_DIALOGS gives for a dialog with these buttons; tbNone when unset or not
 // one of its three values.
 TTaskButton UnattendedAnswer(const TTaskButtons& Buttons, TTaskButton DefaultButton);
+
+// The answer while the program closes: Cancel, No or Abort when offered, else the default button.
+TTaskButton ClosingAnswer(const TTaskButtons& Buttons, TTaskButton DefaultButton);
 
 } // namespace telvaran

@@ -1,8 +1,10 @@
 #include "framework/Threads.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QTimer>
 
 namespace telvaran {
 
@@ -152,12 +154,22 @@ int TThreadMgr::Count() const {
     return static_cast<int>(fThreadList.size());
 }
 
-void TThreadMgr::StopAll() {
+namespace {
+
+QList<QPointer<QThread>> listedThreads(const QList<QThread*>& list) {
+    QList<QPointer<QThread>> threads;
+    for (QThread* thread : list)
+        threads.append(thread);
+    return threads;
+}
+
+} // namespace
+
+void TThreadMgr::CancelAll() {
     QList<QPointer<QThread>> threads;
     {
         QMutexLocker lock(&fLock);
-        for (QThread* thread : fThreadList)
-            threads.append(thread);
+        threads = listedThreads(fThreadList);
     }
     for (const QPointer<QThread>& thread : threads) {
         if (!thread)
@@ -166,13 +178,53 @@ void TThreadMgr::StopAll() {
         thread->quit(); // threads that run an event loop
         if (auto* worker = qobject_cast<TThreadEx*>(thread.data())) {
             worker->CleanUp();
-            if (!thread)
-                continue;
-            worker->MarkTerminated(); // also wakes a job paused at a check point
+            if (thread)
+                worker->MarkTerminated(); // also wakes a job paused at a check point
         }
-        if (thread != QThread::currentThread())
-            thread->wait();
     }
+}
+
+QStringList TThreadMgr::StopAll(std::chrono::milliseconds Limit) {
+    CancelAll();
+    QList<QPointer<QThread>> threads;
+    {
+        QMutexLocker lock(&fLock);
+        threads = listedThreads(fThreadList);
+    }
+    const auto running = [&threads] {
+        for (const QPointer<QThread>& thread : threads)
+            if (thread && thread != QThread::currentThread() && thread->isRunning())
+                return true;
+        return false;
+    };
+    if (running()) {
+        // An event loop, not a blocking wait: a job may be waiting for the main thread to answer.
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        for (const QPointer<QThread>& thread : threads)
+            if (thread)
+                QObject::connect(thread.data(), &QThread::finished, &loop, [&loop, &running, thread] {
+                    // Sent just before the thread is done; it is done a moment later.
+                    if (thread)
+                        thread->wait();
+                    if (!running())
+                        loop.quit();
+                });
+        limit.start(Limit);
+        if (running())
+            loop.exec();
+    }
+    QStringList stuck;
+    for (const QPointer<QThread>& thread : threads) {
+        if (!thread || thread == QThread::currentThread())
+            continue;
+        if (thread->isRunning())
+            stuck.append(thread->objectName().isEmpty() ? QString::fromLatin1(thread->metaObject()->className())
+                                                        : thread->objectName());
+    }
+    return stuck;
 }
 
 TThreadEx* LastThread() {
@@ -195,10 +247,11 @@ TThreadEx* RunThread(TThreadEx::TJob Job, bool WaitForThread) {
     QEventLoop loop;
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
-    // exec() may also end because the application quits; the caller's data must outlive the
-    // job, so the wait goes on until the job has returned.
+    // exec() may also end because the application quits, and then returns at once each time; the
+    // caller's data must outlive the job, so the wait goes on, blocking until events arrive.
     while (!worker->isFinished())
-        loop.exec();
+        if (loop.exec() != 0 && !worker->isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     worker->Release();
     return worker;
 }

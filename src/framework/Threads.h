@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QMutex>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -92,10 +94,13 @@ public:
     int Count() const;
 
     // For each listed worker: request stop (interruption, event-loop quit), run its clean-up and
-    // mark it terminated (TThreadEx), then wait for its thread to end. A job that ignores its check
-    // points is waited for until it returns. Main thread; a registered thread must leave the list
-    // before it is destroyed.
-    void StopAll();
+    // mark it terminated (TThreadEx). Does not wait. Main thread.
+    void CancelAll();
+    // CancelAll, then waits for the workers' threads to end, at most `Limit` in all, serving the
+    // main thread's events meanwhile (a job may be waiting for an answer from it). Returns the names
+    // (object name, else class name) of the workers still running after the limit. Main thread; a
+    // registered thread must leave the list before it is destroyed.
+    QStringList StopAll(std::chrono::milliseconds Limit = std::chrono::seconds(10));
 
 private:
     TThreadMgr() = default;

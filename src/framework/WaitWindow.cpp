@@ -1,7 +1,7 @@
 #include "framework/WaitWindow.h"
 
+#include "framework/Closing.h"
 #include "framework/FrameworkTexts.h"
-
 #include "framework/Messages.h"
 #include "framework/Threads.h"
 
@@ -233,6 +233,16 @@ void TFormWait::closeEvent(QCloseEvent* Event) {
         return;
     }
     QPointer<TThreadEx> worker = LastThread();
+    // The program is ending: its job is stopped without the question.
+    if (ProgramClosing::IsClosing()) {
+        if (worker) {
+            worker->CleanUp();
+            worker->MarkTerminated();
+        }
+        CloseIt = true;
+        Event->accept();
+        return;
+    }
     // Without a running worker the window waits for its command to close it.
     if (fAsking || !worker || !worker->isRunning() || worker->IsTerminated()) {
         Event->ignore();

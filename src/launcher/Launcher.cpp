@@ -53,9 +53,20 @@ bool trayRunning() {
     return MutexExists(RunningMutex);
 }
 
-void sendCode(std::uint32_t code, const std::string& record = {}) {
-    bool windowFound = false;
-    SendCopyData(code, record, windowFound); // no window although running: the tray program is ending
+// Sends to the running tray program. Its window may not listen yet while it starts, so the message is
+// retried for a bounded time while the lock is still held. False when nobody took it: the tray program
+// ended meanwhile (the lock is free again) or never answered within the limit.
+bool sendCode(const LauncherSetup& setup, std::uint32_t code, const std::string& record = {}) {
+    const auto deadline = std::chrono::steady_clock::now() + setup.HandOverRetryLimit;
+    for (;;) {
+        bool windowFound = false;
+        SendCopyData(code, record, windowFound);
+        if (windowFound)
+            return true;
+        if (!trayRunning() || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(setup.HandOverRetryInterval);
+    }
 }
 
 std::string terminalNo(const LauncherSetup& setup) {
@@ -69,10 +80,10 @@ void handOver(const LauncherSetup& setup, bool wait) {
     request.TerminalNo = terminalNo(setup);
     request.Folder = LauncherFolder(setup.OwnFolder);
     request.Wait = wait;
-    if (trayRunning()) {
-        sendCode(CopyData::Run, request.encode());
+    const bool sent = trayRunning() && sendCode(setup, CopyData::Run, request.encode());
+    // A tray program that ended before it took the request leaves nobody to run it: start a runner.
+    if (sent || trayRunning())
         return;
-    }
     RunProcess(setup.TrayProgram, {wait ? "-B" : "-X", request.TerminalNo, request.Folder}, wait);
 }
 
@@ -128,12 +139,12 @@ void RunLauncher(const std::vector<std::string>& arguments, const LauncherSetup&
     const std::string& argument = arguments.front();
     if (argument == "-B")
         handOver(setup, true);
-    else if (argument == "-Kill")
-        sendCode(CopyData::Close);
-    else if (argument == "-KillAll") {
+    else if (argument == "-Kill") {
         if (trayRunning())
-            sendCode(CopyData::NetworkExit);
-        else
+            sendCode(setup, CopyData::Close);
+    } else if (argument == "-KillAll") {
+        const bool sent = trayRunning() && sendCode(setup, CopyData::NetworkExit);
+        if (!sent && !trayRunning())
             RunProcess(setup.TrayProgram, {"-KillAll"}, false);
     } else if (argument == "-Run")
         startAndWaitForWindow(setup);

@@ -16,6 +16,10 @@ struct LauncherSetup {
     std::chrono::milliseconds PollInterval{200};
     std::chrono::milliseconds WindowWaitLimit{60000}; // "-Run": longest wait for the tray window
     std::chrono::milliseconds SettleTime{4000};       // "-Run": time the new tray program gets after that
+    // A tray program holds its lock from its first moment and listens a moment later; a message is
+    // retried this long before it is given up.
+    std::chrono::milliseconds HandOverRetryLimit{5000};
+    std::chrono::milliseconds HandOverRetryInterval{50};
 
     // Taken from the running executable (/proc/self/exe).
     static LauncherSetup fromExecutable();

@@ -64,7 +64,8 @@ TEST_F(DispatcherRunnerTest, RunnerEndsOnlyAfterItsOutermostRun) {
 
     tray = std::make_unique<TFormTelvaran>(
         *fModule, StartArguments({QStringLiteral("-X"), QStringLiteral("001"), QStringLiteral("C:\\Zent")}));
-    ASSERT_TRUE(tray->ListenForProcessMessages());
+    ProcessMessageServer server(*tray);
+    ASSERT_TRUE(server.listen());
     // The runner waits for its balloons before it ends; let them go as soon as they show.
     QTimer expire;
     QObject::connect(&expire, &QTimer::timeout, [] { TDataModuleCommon::instance().ExpireBalloonHint(); });

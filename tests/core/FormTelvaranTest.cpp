@@ -271,7 +271,8 @@ TEST_F(FormTelvaranMessagesTest, RunWithoutWaitingIsScheduledWithWaitingRunsInsi
     std::filesystem::create_directories(fDir / "run");
     std::filesystem::permissions(fDir / "run", std::filesystem::perms::owner_all);
     auto tray = form();
-    ASSERT_TRUE(tray->ListenForProcessMessages());
+    ProcessMessageServer server(*tray);
+    ASSERT_TRUE(server.listen());
     std::vector<QString> runs;
     Hooks().ExecuteCommands = [&] { runs.push_back(Overrides::siblingFolder()); };
 

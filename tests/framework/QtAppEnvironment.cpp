@@ -1,6 +1,8 @@
 // One QApplication for the whole framework test run (offscreen platform set by CTest), created
 // before the first test, because several routines need an application object and the windows a
 // widget application.
+#include "framework/Closing.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -28,6 +30,15 @@ private:
     std::unique_ptr<QApplication> fApp;
 };
 
+// A test that closes the program leaves the closing mark set; every test starts with a live program.
+class ClosingReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { telvaran::ProgramClosing::ResetForTests(); }
+};
+
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+[[maybe_unused]] const bool listening = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ClosingReset);
+    return true;
+}();
 
 } // namespace

@@ -13,22 +13,39 @@ namespace telvaran::test {
 FakeTray::FakeTray(Options options) : fOptions(options) {
     if (fOptions.holdLock && !fLock.tryAcquire())
         return;
+    if (::pipe(fStopPipe) != 0)
+        return;
+    if (fOptions.listenDelay.count() == 0) {
+        if (listen())
+            fThread = std::thread([this] { serve(); });
+        return;
+    }
+    // A tray program that is still starting: the lock is taken, the window comes later.
+    fThread = std::thread([this] {
+        pollfd stop{fStopPipe[0], POLLIN, 0};
+        if (::poll(&stop, 1, static_cast<int>(fOptions.listenDelay.count())) != 0 || !listen())
+            return;
+        serve();
+    });
+}
+
+bool FakeTray::listen() {
     const std::string path = CopyDataSocketPath();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.empty() || path.size() >= sizeof(address.sun_path))
-        return;
+        return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     ::unlink(path.c_str());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::listen(fd, 8) != 0 || ::pipe(fStopPipe) != 0) {
+        ::listen(fd, 8) != 0) {
         if (fd >= 0)
             ::close(fd);
-        return;
+        return false;
     }
     fListenFd = fd;
-    fThread = std::thread([this] { serve(); });
+    return true;
 }
 
 FakeTray::~FakeTray() {
@@ -36,7 +53,7 @@ FakeTray::~FakeTray() {
         (void)!::write(fStopPipe[1], "x", 1);
         fThread.join();
     }
-    for (const int fd : {fListenFd, fStopPipe[0], fStopPipe[1]})
+    for (const int fd : {fListenFd.load(), fStopPipe[0], fStopPipe[1]})
         if (fd >= 0)
             ::close(fd);
     if (fListenFd >= 0)

@@ -28,6 +28,7 @@ public:
         bool answer = true; // false: close the connection without answering
         std::int32_t result = 0;
         std::chrono::milliseconds answerDelay{0}; // time "spent handling" before the answer
+        std::chrono::milliseconds listenDelay{0}; // lock held at once, window listening only after this
     };
 
     FakeTray() : FakeTray(Options{}) {}
@@ -44,11 +45,12 @@ public:
     bool answered() const { return fAnswered; }
 
 private:
+    bool listen();
     void serve();
 
     Options fOptions;
     SessionLock fLock{"Zent_News"};
-    int fListenFd = -1;
+    std::atomic<int> fListenFd{-1};
     int fStopPipe[2] = {-1, -1};
     std::atomic<bool> fAnswered{false};
     mutable std::mutex fMutex;

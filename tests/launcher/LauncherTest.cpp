@@ -7,6 +7,7 @@
 #include "platform/DriveMap.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
+#include "platform/SessionLock.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -153,6 +154,38 @@ TEST_F(LauncherProcessTest, KillAndKillAllWithTraySendTheirCodes) {
     EXPECT_EQ(messages[1].code, 8u);
     EXPECT_EQ(messages[1].data, "");
     EXPECT_TRUE(calls().empty());
+}
+
+// A tray program that is still starting holds its lock before its window listens: every message
+// waits for the window instead of being dropped, and "-B" still returns only after the answer.
+TEST_F(LauncherProcessTest, MessagesWaitForAWindowThatListensLate) {
+    const struct {
+        Arguments arguments;
+        std::uint32_t code;
+    } cases[] = {{{}, 7u}, {{"-B"}, 7u}, {{"-Kill"}, 0u}, {{"-KillAll"}, 8u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        test::FakeTray tray({.listenDelay = std::chrono::milliseconds(700)});
+        EXPECT_EQ(runLauncher(c.arguments), 0);
+        EXPECT_TRUE(tray.answered()) << "the launcher ended only after the window answered";
+        ASSERT_EQ(tray.messages().size(), 1u);
+        EXPECT_EQ(tray.messages()[0].code, c.code);
+    }
+    EXPECT_TRUE(calls().empty()) << "nothing started while a tray program runs";
+}
+
+// The lock holder ends without ever listening: the request goes to a runner instead of nowhere.
+TEST_F(LauncherProcessTest, HandOverStartsARunnerWhenTheLockHolderEndsWithoutAWindow) {
+    auto lock = std::make_unique<SessionLock>("Zent_News");
+    ASSERT_TRUE(lock->tryAcquire());
+    std::thread release([&lock] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        lock.reset();
+    });
+    EXPECT_EQ(runLauncher({}), 0);
+    release.join();
+    ASSERT_TRUE(waitForCalls(1));
+    EXPECT_EQ(calls(), std::vector<Arguments>({{"-X", "001", fFolder}}));
 }
 
 TEST_F(LauncherProcessTest, KillWithoutTrayDoesNothingKillAllStartsTheTray) {
