@@ -78,6 +78,74 @@ TEST_F(HandOverProcessTest, AResidentCopyRunsHandOversLaterOrWhileTheLauncherWai
     EXPECT_FALSE(noticed(QStringLiteral("\tdialog\t"))) << "closed without the question";
 }
 
+// A resident copy still in its start-up steps, held at a question, already holds the lock: the
+// launcher's "-B" is kept, and returns only after its commands ran, once the question is answered.
+TEST_F(HandOverProcessTest, HandOversDuringStartUpAreKeptUntilTheyRan) {
+    // The weekly backup runs only on a Tuesday: the program's clock is moved to the next one.
+    const QDate today = QDate::currentDate();
+    const int toTuesday = (Qt::Tuesday - today.dayOfWeek() + 7) % 7;
+    const QString tuesday = today.addDays(toTuesday).toString(QStringLiteral("dd.MM.yyyy"));
+    const struct {
+        const char* name;
+        std::string settings; // empty: a first run without settings
+        bool onTuesday;
+        const char* question;
+    } cases[] = {
+        {"first-run options", "", false, "ilk çalıştırma için uygulama ayarlarını"},
+        {"weekly backup question",
+         "[Settings]\r\nStartWithOS=0\r\nMinutes=180\r\nSourceDriveZent=D:\\\r\nSourceDriveZentBri=D:\\\r\n"
+         "DestinationDrive=D:\\\r\nLastTuesday=" +
+             today.addDays(toTuesday - 7).toString(QStringLiteral("dd.MM.yyyy")).toStdString() + "\r\n",
+         true, "yedeklenecek, onaylıyor musunuz ?"},
+    };
+    fDir.write("app/Telvaran.Drives",
+               "[Drives]\nC=" + (fDir / "c").string() + "\nD=" + (fDir / "d").string() + "\nZ=/\n");
+    fDir.write("d/Zent/Defter.Dat", "kayıt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(fDir / "notify.log");
+        std::filesystem::remove(fDir / "c/Zent/IE.txt");
+        if (c.settings.empty())
+            std::filesystem::remove(fDir / "app/Telvaran.001");
+        else
+            fDir.write("app/Telvaran.001", c.settings);
+        QProcessEnvironment held = fEnvironment;
+        held.insert(QStringLiteral("TELVARAN_DIALOGS"), QStringLiteral("hold"));
+        if (c.onTuesday) {
+            held.insert(QStringLiteral("LD_PRELOAD"),
+                        QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"));
+            held.insert(QStringLiteral("FAKETIME"), QStringLiteral("+%1d").arg(toTuesday));
+            held.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+            held.insert(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
+        }
+        QProcess resident;
+        resident.setProcessEnvironment(held);
+        resident.start(path("c/Zent/Telvaran"), {});
+        ASSERT_TRUE(resident.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(fDir / "run/telvaran/TFormTelvaran"); }));
+
+        QProcess launcher;
+        start(launcher, path("c/Zent/Ravelkin"), {QStringLiteral("-B")});
+        EXPECT_FALSE(launcher.waitForFinished(1500)) << "kept while the question is open";
+        EXPECT_FALSE(versionWritten());
+        EXPECT_FALSE(noticed(QString::fromUtf8(c.question))) << "the question is still unanswered";
+
+        ::kill(static_cast<pid_t>(resident.processId()), SIGUSR1); // the question is answered
+        ASSERT_TRUE(launcher.waitForFinished(60000));
+        EXPECT_TRUE(versionWritten()) << "-B returned after its commands ran";
+        EXPECT_TRUE(noticed(QString::fromUtf8(c.question)));
+        if (c.onTuesday)
+            EXPECT_NE(fDir.read("app/Telvaran.001").find("LastTuesday=" + tuesday.toStdString()), std::string::npos)
+                << "the weekly backup ran on the Tuesday";
+        else
+            EXPECT_TRUE(std::filesystem::exists(fDir / "app/Telvaran.001")) << "first-run settings saved";
+
+        ASSERT_TRUE(launch({QStringLiteral("-Kill")}));
+        ASSERT_TRUE(resident.waitForFinished(30000));
+        EXPECT_EQ(resident.exitCode(), 0);
+    }
+}
+
 TEST_F(HandOverProcessTest, OnlyTheExactExitDatagramClosesTheTrayProgram) {
     QProcess resident;
     startResident(resident);
