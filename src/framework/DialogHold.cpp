@@ -40,6 +40,10 @@ bool DialogsHeldMode() {
     return qEnvironmentVariable("TELVARAN_DIALOGS").trimmed().toLower() == u"hold";
 }
 
+bool DialogsReleased() {
+    return gReleased.load();
+}
+
 void WaitForDialogRelease() {
     if (gReleased.load() || gReleasePipe[0] < 0 || ProgramClosing::IsClosing())
         return;

@@ -16,7 +16,7 @@ namespace telvaran {
 //             dialogs: none, information, warning, error, forbidden, confirmation, delete, exit
 //   title, text
 //   answer    dialogs only: the button returned (Ok, Cancel, Yes, YesToAll, No, NoToAll, All,
-//             Abort, ReTry, Ignore)
+//             Abort, ReTry, Ignore), or Held for a dialog that starts waiting (DialogHold.h)
 // Tabs and line ends inside a field become blanks. Each line goes out in one write() on a file
 // opened with O_APPEND, so several processes can share one log. Errors are ignored.
 

@@ -113,7 +113,8 @@ TTaskButton TTaskDialogEx::Execute(QWidget* owner) {
     // Nobody is asked while the program ends; whatever asked gets the refusal and stops.
     if (ProgramClosing::IsClosing())
         return ClosingAnswer(fButtons, fDefaultButton);
-    if (DialogsHeldMode()) {
+    if (DialogsHeldMode() && !DialogsReleased()) {
+        LogDialog(ImageKindName(fImageKind), fTitle, fContent, QStringLiteral("Held"));
         const auto wait = [] { WaitForDialogRelease(); };
         QCoreApplication* app = QCoreApplication::instance();
         if (app && QThread::currentThread() != app->thread())

@@ -41,6 +41,14 @@ protected:
         return MutexExists("Zent_News");
     }
     bool versionWritten() const { return std::filesystem::exists(fDir / "c/Zent/IE.txt"); }
+    // The answers logged for the dialogs whose title holds `question`, in order.
+    QStringList answers(const QString& question) const {
+        QStringList result;
+        for (const QString& line : notifyLines())
+            if (line.contains(QLatin1String("\tdialog\t")) && line.contains(question))
+                result << line.section(u'\t', -1);
+        return result;
+    }
     void sendDatagram(const QByteArray& bytes) const {
         QUdpSocket socket;
         socket.writeDatagram(bytes, QHostAddress::LocalHost, static_cast<quint16>(fExitPort));
@@ -124,16 +132,18 @@ TEST_F(HandOverProcessTest, HandOversDuringStartUpAreKeptUntilTheyRan) {
         ASSERT_TRUE(resident.waitForStarted());
         ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(fDir / "run/telvaran/TFormTelvaran"); }));
 
+        const QString question = QString::fromUtf8(c.question);
+        ASSERT_TRUE(waitFor([&] { return answers(question) == QStringList{QStringLiteral("Held")}; }));
+
         QProcess launcher;
         start(launcher, path("c/Zent/Ravelkin"), {QStringLiteral("-B")});
         EXPECT_FALSE(launcher.waitForFinished(1500)) << "kept while the question is open";
         EXPECT_FALSE(versionWritten());
-        EXPECT_FALSE(noticed(QString::fromUtf8(c.question))) << "the question is still unanswered";
 
         ::kill(static_cast<pid_t>(resident.processId()), SIGUSR1); // the question is answered
         ASSERT_TRUE(launcher.waitForFinished(60000));
         EXPECT_TRUE(versionWritten()) << "-B returned after its commands ran";
-        EXPECT_TRUE(noticed(QString::fromUtf8(c.question)));
+        EXPECT_GE(answers(question).size(), 2) << "held, then answered";
         if (c.onTuesday)
             EXPECT_NE(fDir.read("app/Telvaran.001").find("LastTuesday=" + tuesday.toStdString()), std::string::npos)
                 << "the weekly backup ran on the Tuesday";
@@ -143,6 +153,44 @@ TEST_F(HandOverProcessTest, HandOversDuringStartUpAreKeptUntilTheyRan) {
         ASSERT_TRUE(launch({QStringLiteral("-Kill")}));
         ASSERT_TRUE(resident.waitForFinished(30000));
         EXPECT_EQ(resident.exitCode(), 0);
+    }
+}
+
+// Ending a resident copy while a command waits at its question: whatever ends it, the program ends
+// without asking anything more, the question gets its refusal and the next section does not run.
+TEST_F(HandOverProcessTest, EveryExitEndsAProgramThatIsInsideACommand) {
+    const struct {
+        const char* name;
+        std::function<void(QProcess&)> end;
+    } exits[] = {
+        {"Ravelkin -Kill", [this](QProcess&) { ASSERT_TRUE(launch({QStringLiteral("-Kill")})); }},
+        {"Ravelkin -KillAll", [this](QProcess&) { ASSERT_TRUE(launch({QStringLiteral("-KillAll")})); }},
+        {"SIGTERM", [](QProcess& resident) { ::kill(static_cast<pid_t>(resident.processId()), SIGTERM); }},
+    };
+    fDir.write("c/Zent/Ravelkin.001", "[ArsivleZent]\r\n[IESurumu]\r\nHedefDosya=C:\\Zent\\IE.txt\r\n");
+    const QString backupQuestion = QStringLiteral("yedeklenecek, onaylıyor musunuz ?");
+    for (const auto& exit : exits) {
+        SCOPED_TRACE(exit.name);
+        std::filesystem::remove(fDir / "notify.log");
+        QProcessEnvironment held = fEnvironment;
+        held.insert(QStringLiteral("TELVARAN_DIALOGS"), QStringLiteral("hold"));
+        QProcess resident;
+        resident.setProcessEnvironment(held);
+        resident.start(path("c/Zent/Telvaran"), {});
+        ASSERT_TRUE(resident.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return noticed(QStringLiteral("uygulaması çalışıyor.")); }));
+
+        ASSERT_TRUE(launch());
+        ASSERT_TRUE(waitFor([&] { return answers(backupQuestion) == QStringList{QStringLiteral("Held")}; }));
+        exit.end(resident);
+        ASSERT_TRUE(resident.waitForFinished(30000));
+        EXPECT_EQ(resident.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(resident.exitCode(), 0);
+        EXPECT_EQ(answers(backupQuestion), QStringList{QStringLiteral("Held")}) << "refused unseen, not asked";
+        EXPECT_FALSE(noticed(QStringLiteral("sonlandırmak istediğinize"))) << "no question on the way out";
+        EXPECT_FALSE(noticed(QStringLiteral("çıkmak istediğinize")));
+        EXPECT_FALSE(versionWritten()) << "the next section did not run";
+        EXPECT_TRUE(std::filesystem::exists(fDir / "c/Zent/Ravelkin.001")) << "the command file is kept";
     }
 }
 
