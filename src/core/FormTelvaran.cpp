@@ -498,9 +498,12 @@ void TFormTelvaran::QuitWhenUnwound() {
         QCoreApplication::quit();
         return;
     }
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [] {
-        if (QThread::currentThread()->loopLevel() <= 1)
-            QCoreApplication::quit();
+    auto* unwound = new QObject(this);
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, unwound, [unwound] {
+        if (QThread::currentThread()->loopLevel() > 1)
+            return;
+        delete unwound; // once: a quit interrupts every later wait for events
+        QCoreApplication::quit();
     });
     // A job that ignores its stop keeps its wait open; the program ends anyway, saying which.
     QTimer::singleShot(ClosingLimit, this, [] {

@@ -245,13 +245,18 @@ TThreadEx* RunThread(TThreadEx::TJob Job, bool WaitForThread) {
     // Keeps the worker alive for the whole wait, even if it ends inside a nested wait.
     worker->Hold();
     QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    bool ended = false;
+    QObject::connect(worker, &QThread::finished, &loop, [&loop, &ended] {
+        ended = true;
+        loop.quit();
+    });
     worker->start();
     // exec() may also end because the application quits, and then returns at once each time; the
     // caller's data must outlive the job, so the wait goes on, blocking until events arrive.
-    while (!worker->isFinished())
-        if (loop.exec() != 0 && !worker->isFinished())
+    while (!ended)
+        if (loop.exec() != 0 && !ended)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    worker->wait(); // finished is sent just before the thread is done
     worker->Release();
     return worker;
 }

@@ -1,4 +1,5 @@
 #include "DispatcherFixture.h"
+#include "framework/LocalLog.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -102,16 +103,34 @@ TEST_F(DispatcherTest, CommandRunningFromAnEarlierHandOverIsRefusedInANestedRun)
     EXPECT_TRUE(RunningCommands::isEmpty());
 }
 
-TEST_F(DispatcherTest, AnErrorEscapingAHandlerEndsTheRunQuietly) {
-    record(QStringLiteral("CmdFillXML"), [](CommandContext&) { throw std::runtime_error("bozuk şablon"); });
-    record(QStringLiteral("CmdSSKSitesi"));
-    commandFile("[SSKSitesi1]\r\n[XMLDoldur]\r\n[SSKSitesi2]\r\n[Bilinmeyen]\r\n");
-    EXPECT_NO_THROW(run());
-    EXPECT_EQ(fCalls, (QStringList{QStringLiteral("CmdSSKSitesi SSKSitesi1"),
-                                   QStringLiteral("CmdFillXML XMLDoldur")}));
-    EXPECT_TRUE(balloons().isEmpty());
-    EXPECT_TRUE(RunningCommands::isEmpty());
-    EXPECT_FALSE(DispatcherBusy());
+TEST_F(DispatcherTest, AnErrorEscapingAHandlerEndsTheRunWithoutABalloonButInTheLocalLog) {
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        const char* logged;
+    } failures[] = {
+        {"exception with a message", [] { throw std::runtime_error("bozuk şablon"); }, "[XMLDoldur] bozuk şablon"},
+        {"anything else", [] { throw 42; }, "[XMLDoldur] Bilinmeyen hata"},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        fCalls.clear();
+        TLocalLog log(QString::fromStdString((fDir / "Telvaran.Log").string()));
+        log.Open();
+        TLocalLog::SetProgram(&log);
+        record(QStringLiteral("CmdFillXML"), [&failure](CommandContext&) { failure.fail(); });
+        record(QStringLiteral("CmdSSKSitesi"));
+        commandFile("[SSKSitesi1]\r\n[XMLDoldur]\r\n[SSKSitesi2]\r\n[Bilinmeyen]\r\n");
+        EXPECT_NO_THROW(run());
+        TLocalLog::SetProgram(nullptr);
+        EXPECT_EQ(fCalls, (QStringList{QStringLiteral("CmdSSKSitesi SSKSitesi1"),
+                                       QStringLiteral("CmdFillXML XMLDoldur")}));
+        EXPECT_TRUE(balloons().isEmpty());
+        ASSERT_EQ(log.Rows().size(), 1u);
+        EXPECT_EQ(log.Rows()[0].Description, QString::fromUtf8(failure.logged));
+        EXPECT_TRUE(RunningCommands::isEmpty());
+        EXPECT_FALSE(DispatcherBusy());
+    }
 }
 
 TEST_F(DispatcherTest, CommandsWithoutAHandlerInThisBuildAreReportedNotUnknown) {

@@ -1,5 +1,6 @@
 // The tray window's socket against the real client the launcher uses, inside a running event loop.
 #include "core/ProcessMessages.h"
+#include "core/ProcessMessageQueue.h"
 
 #include "platform/CopyData.h"
 #include "support/TempDir.h"
@@ -257,6 +258,53 @@ TEST_F(ProcessMessagesTest, ListenReplacesLeftoverSocketFileAndKeepsItPrivate) {
     EXPECT_EQ(info.st_mode & 077, 0u);
     EXPECT_EQ(send(0, "").result, 0);
     EXPECT_EQ(fHandler.calls, std::vector<QString>{QStringLiteral("close")});
+}
+
+// Before the window exists the messages are kept: senders without the wait flag are answered at
+// once, a waiting sender only after its run; kept messages reach the window in order, ahead of what
+// arrives after it exists.
+TEST(ProcessMessageQueueTest, KeepsMessagesUntilTheWindowExistsThenHandsThemOverInOrder) {
+    test::TempDir temp;
+    test::EnvGuard runtime("XDG_RUNTIME_DIR", temp.path().c_str());
+    ProcessMessageQueue queue;
+    ProcessMessageServer server(queue);
+    ASSERT_TRUE(server.listen());
+    RecordingHandler window;
+
+    const auto runUntil = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 2000 && !done(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    };
+    const auto sendFrom = [](std::uint32_t code, std::string bytes, std::atomic<bool>& answered) {
+        return std::thread([code, bytes = std::move(bytes), &answered] {
+            bool found = false;
+            SendCopyData(code, bytes, found);
+            answered = found;
+        });
+    };
+
+    std::atomic<bool> first{false}, position{false}, waiting{false}, later{false};
+    std::thread a = sendFrom(7, RunRecord{"001", "C:\\Zent", false}.encode(), first);
+    ASSERT_TRUE(runUntil([&] { return first.load(); })) << "no wait flag: answered while kept";
+    std::thread b = sendFrom(4, WaitRecord{"", "", 40, 0}.encode(), position);
+    ASSERT_TRUE(runUntil([&] { return position.load(); }));
+    std::thread c = sendFrom(7, RunRecord{"002", "C:\\Zent", true}.encode(), waiting);
+    ASSERT_TRUE(runUntil([&] { return queue.pending() == 3; }));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(waiting) << "the waiting sender is kept waiting";
+    EXPECT_TRUE(window.calls.empty());
+
+    queue.setTarget(&window);
+    // Arrives after the window exists, but before the kept ones were handed over.
+    std::thread d = sendFrom(6, "", later);
+    ASSERT_TRUE(runUntil([&] { return waiting && later; }));
+    for (std::thread* sender : {&a, &b, &c, &d})
+        sender->join();
+    EXPECT_EQ(window.calls, (std::vector<QString>{QStringLiteral("run:001|C:\\Zent|0"), QStringLiteral("position:40"),
+                                                  QStringLiteral("run:002|C:\\Zent|1"), QStringLiteral("closeWait")}));
+    EXPECT_EQ(queue.pending(), 0u);
 }
 
 TEST(ProcessMessageServerListen, FailsWithoutUsableRuntimeFolder) {
