@@ -57,8 +57,8 @@ protected:
 
 TEST_F(HandOverProcessTest, WithoutATrayProgramTheLauncherStartsARunnerThatEndsOnItsOwn) {
     ASSERT_TRUE(launch());
-    ASSERT_TRUE(waitFor([&] { return versionWritten(); }));
-    EXPECT_EQ(fDir.read("c/Zent/IE.txt"), "11.0.9600.19596\r\n");
+    // The runner writes the file while this test looks: wait for the whole line.
+    EXPECT_TRUE(waitFor([&] { return versionWritten() && fDir.read("c/Zent/IE.txt") == "11.0.9600.19596\r\n"; }));
     EXPECT_TRUE(waitFor([&] { return !trayRunning(); })) << "the runner ends";
     const auto terminal = [&] {
         EnvGuard registry("TELVARAN_REGISTRY_DIR", (fDir / "registry").c_str());
