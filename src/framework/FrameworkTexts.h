@@ -52,4 +52,9 @@ inline QString CancelJobQuestion() {
     return QStringLiteral("İşlemi sonlandırmak istediğinize emin misiniz ?");
 }
 
+// Local log: an address that was not handed to the browser (the address follows).
+inline QString AddressRefused() {
+    return QStringLiteral("Tarayıcıya verilmeyen adres: ");
+}
+
 } // namespace telvaran::texts

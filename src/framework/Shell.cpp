@@ -1,5 +1,7 @@
 #include "framework/Shell.h"
 
+#include "framework/FrameworkTexts.h"
+#include "framework/LocalLog.h"
 #include "platform/AppDir.h"
 #include "platform/InstallConfig.h"
 #include "platform/Process.h"
@@ -30,10 +32,25 @@ bool OpenURLInIE(const QString& URL) {
     return OpenURLInIE(URL, ConfiguredBrowser());
 }
 
+QByteArray BrowserAddress(const QString& URL) {
+    // Strict parsing and the encoded form: nothing the browser could read as an option (it trims
+    // its arguments before it looks for them), and no local file or script address.
+    const QUrl address(URL.trimmed(), QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != u"http" && scheme != u"https") || address.host().isEmpty())
+        return {};
+    return address.toEncoded(QUrl::FullyEncoded);
+}
+
 bool OpenURLInIE(const QString& URL, const QString& Browser) {
-    if (Browser.isEmpty() || URL.startsWith(u'-'))
+    const QByteArray address = BrowserAddress(URL);
+    if (address.isEmpty()) {
+        LogToLocalLog(texts::AddressRefused() + URL);
         return false;
-    const std::vector<std::string> arguments{"--start-maximized", URL.toStdString()};
+    }
+    if (Browser.isEmpty())
+        return false;
+    const std::vector<std::string> arguments{"--start-maximized", address.toStdString()};
     return RunProcess(QFile::encodeName(Browser).toStdString(), arguments, false) == 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace telvaran {
@@ -12,9 +13,12 @@ bool ShellOpen(const QString& File, const QString& Parameters = {});
 // The browser program of the installation ("Web/Browser" of Telvaran.Conf, default "chromium").
 QString ConfiguredBrowser();
 
-// Starts the browser (the configured one, or Browser) with the address, maximised, without
-// waiting; never through a shell. An address starting with '-' is refused, so that it cannot
-// pass as a browser option.
+// The address as the browser gets it: trimmed, parsed strictly, http or https with a host, fully
+// encoded. Empty for anything else (an option in disguise, a file, script or data address).
+QByteArray BrowserAddress(const QString& URL);
+
+// Starts the browser (the configured one, or Browser) with BrowserAddress(URL), maximised, without
+// waiting; never through a shell. A refused address starts nothing and goes to the local log.
 bool OpenURLInIE(const QString& URL);
 bool OpenURLInIE(const QString& URL, const QString& Browser);
 

@@ -1,4 +1,5 @@
 #include "framework/Shell.h"
+#include "framework/LocalLog.h"
 
 #include "support/TempDir.h"
 
@@ -104,13 +105,14 @@ TEST(OpenURLInIE, StartsBrowserWithArgumentsWithoutWaiting) {
                                  "while [ -d \"$d\" ] && [ ! -e \"$d/release\" ]; do sleep 0.05; done\n");
         fs::permissions(browser, fs::perms::owner_all);
         dir.write("Telvaran.Conf", "[Web]\nBrowser=" + browser.string() + "\n");
-        const QString url =
-            QStringLiteral("https://127.0.0.1/giris?a=1&b=$(touch \"%1\") ş").arg(qpath(dir / "pwned"));
+        const QString url = QStringLiteral("  https://127.0.0.1/giriş?a=1&b=$(touch$IFS%1)ğ\t").arg(qpath(dir / "pwned"));
 
         ASSERT_TRUE(configured ? OpenURLInIE(url) : OpenURLInIE(url, qpath(browser)));
         const std::string args = waitForFile(dir / "args");
         dir.write("release", "");
-        EXPECT_EQ(args, "--start-maximized\n" + url.toStdString() + "\n");
+        EXPECT_EQ(args, "--start-maximized\nhttps://127.0.0.1/giri%C5%9F?a=1&b=$(touch$IFS" + (dir / "pwned").string() +
+                            ")%C4%9F\n")
+            << "trimmed and fully encoded";
         EXPECT_FALSE(fs::exists(dir / "pwned")) << "the address went through a shell";
     }
 }
@@ -119,7 +121,35 @@ TEST(OpenURLInIE, Refusals) {
     test::TempDir dir;
     EXPECT_FALSE(OpenURLInIE(QStringLiteral("http://127.0.0.1/"), qpath(dir / "no-such-browser")));
     EXPECT_FALSE(OpenURLInIE(QStringLiteral("http://127.0.0.1/"), QString()));
-    EXPECT_FALSE(OpenURLInIE(QStringLiteral("--renderer-cmd-prefix=x"), QStringLiteral("/bin/true")));
+}
+
+// Nothing but a web address reaches the browser: no option in disguise (the browser trims its
+// arguments before it parses options), no file, script or data address. A stand-in browser records
+// every start; each refusal is logged.
+TEST(OpenURLInIE, OnlyWebAddressesStartTheBrowser) {
+    test::TempDir dir;
+    const auto browser = dir.write("browser", "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/started\"\n");
+    fs::permissions(browser, fs::perms::owner_all);
+    TLocalLog log(qpath(dir / "Telvaran.Log"));
+    log.Open();
+    TLocalLog::SetProgram(&log);
+    const char* const refused[] = {
+        "--renderer-cmd-prefix=x",  " --renderer-cmd-prefix=x", "\t--x",
+        "file:///etc/passwd",       "javascript:1",            "data:text/html,<script>1</script>",
+        "https://",                 "ftp://127.0.0.1/",        "https://127.0.0.1/a b",
+        "http:/127.0.0.1/",         "",
+    };
+    for (const char* address : refused) {
+        SCOPED_TRACE(address);
+        EXPECT_FALSE(OpenURLInIE(QString::fromUtf8(address), qpath(browser)));
+        EXPECT_TRUE(BrowserAddress(QString::fromUtf8(address)).isEmpty());
+    }
+    TLocalLog::SetProgram(nullptr);
+    EXPECT_FALSE(fs::exists(dir / "started")) << dir.read("started");
+    ASSERT_EQ(log.Rows().size(), std::size(refused));
+    EXPECT_EQ(log.Rows()[1].Description, QStringLiteral("Tarayıcıya verilmeyen adres:  --renderer-cmd-prefix=x"));
+    EXPECT_EQ(BrowserAddress(QStringLiteral(" HTTP://127.0.0.1:8080/haber?id=5 ")),
+              QByteArray("http://127.0.0.1:8080/haber?id=5"));
 }
 
 TEST(PrintFile, UnreachablePrintServerFailsQuickly) {
