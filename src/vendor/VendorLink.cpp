@@ -4,6 +4,7 @@
 #include "core/DataModuleCommonTelvaran.h"
 #include "core/FormTelvaran.h"
 #include "framework/DataModuleCommon.h"
+#include "framework/LocalLog.h"
 #include "vendor/AboutInfo.h"
 #include "vendor/DataModuleDataBaseTelvaran.h"
 #include "vendor/NewsNotifier.h"
@@ -14,7 +15,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
-#include <stdexcept>
 
 namespace telvaran {
 
@@ -67,8 +67,8 @@ QObject* InstallVendorLink(TDataModuleCommonTelvaran& module) {
             }
         },
         holder);
-    // Handed to the application's general error handler, which writes the local log.
-    news->OnClickError = [](const QString& message) { throw std::runtime_error(message.toStdString()); };
+    // Recorded as the general error handler would, without throwing through Qt's event delivery.
+    news->OnClickError = [](const QString& message) { LogToLocalLog(message); };
     // The window keeps the state it shows in its own fields.
     QObject::connect(news, &TNewsNotifier::CheckFinished, [news] {
         if (TFormTelvaran* form = trayWindow()) {
