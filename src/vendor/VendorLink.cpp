@@ -6,6 +6,7 @@
 #include "framework/DataModuleCommon.h"
 #include "framework/LocalLog.h"
 #include "vendor/AboutInfo.h"
+#include "vendor/CustomerLookup.h"
 #include "vendor/DataModuleDataBaseTelvaran.h"
 #include "vendor/NewsNotifier.h"
 #include "vendor/VendorWindows.h"
@@ -77,6 +78,7 @@ QObject* InstallVendorLink(TDataModuleCommonTelvaran& module) {
         }
     });
     Hooks().CheckNews = [news] { news->Timer1Timer(); };
+    Hooks().GetLicenseName = [database](Identity& identity) { return GetLicenseName(identity, *database); };
     QObject::connect(&TDataModuleCommon::instance(), &TDataModuleCommon::BalloonHintClicked, news,
                      &TNewsNotifier::TrayIconBalloonHintClick);
 

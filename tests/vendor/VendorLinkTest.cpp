@@ -3,6 +3,7 @@
 #include "VendorDatabaseFixture.h"
 #include "core/CoreHooks.h"
 #include "core/DataModuleCommonTelvaran.h"
+#include "core/OptionsModel.h"
 #include "core/Overrides.h"
 #include "framework/DataModuleCommon.h"
 #include "framework/LocalLog.h"
@@ -130,6 +131,17 @@ TEST_F(VendorLinkTest, NewsCheckAndBalloonClickGoThroughTheHooks) {
             return Value(QStringLiteral("Select View_Clicked From oViews Where View_News_Id = 1")).toBool();
         },
         60000));
+}
+
+// The options dialog's office name for customer number 1 reaches the vendor database's customer row.
+TEST_F(VendorLinkTest, TheOfficeNameOfTheOptionsComesFromTheCustomerRow) {
+    fDir.write("C/Zent/Lisans.Set", "1\r\n");
+    fLink = InstallVendorLink(*fModule);
+    Identity& identity = fModule->identity();
+    const OptionsValues values = LoadOptions(identity);
+    ASSERT_TRUE(values.descriptionVisible);
+    EXPECT_EQ(values.description, QStringLiteral("Zent Bilgisayar"));
+    EXPECT_EQ(identity.licenseNameCache(), QStringLiteral("Zent Bilgisayar"));
 }
 
 // A click whose database work fails ends in the local log; nothing is thrown through the event loop.
