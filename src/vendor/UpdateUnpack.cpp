@@ -83,7 +83,8 @@ bool ExtractFile(zip_t* archive, const Entry& entry, const fs::path& out, zip_ui
     const fs::path part = out.parent_path() / ("." + out.filename().string() + ".part");
     std::error_code ignored;
     fs::remove(part, ignored);
-    const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, entry.Mode ? entry.Mode : 0666);
+    const int fd =
+        open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, entry.Mode ? entry.Mode : 0666);
     std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (fd >= 0 && !file)
         close(fd);

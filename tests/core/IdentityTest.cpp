@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTest>
 #include <QFileInfo>
+#include <QTest>
 
 #include <memory>
 #include <vector>

@@ -184,8 +184,9 @@ TEST_F(AboutBoxTest, TimerRefreshesRunningTimeAndMemory) {
 // The tab shows this run's log: the file may still hold the previous run's entries or another
 // terminal's, in a shared program folder.
 TEST_F(AboutBoxTest, LogTabShowsOnlyThisRunsEntries) {
-    fDir.write("Telvaran.Log",
-               "DateTime\tDescription\n15.12.2026 10:00:00\tDünkü hata\n15.12.2026 10:05:00\tBaşka terminal\n");
+    fDir.write(
+        "Telvaran.Log",
+        "DateTime\tDescription\n15.12.2026 10:00:00\tDünkü hata\n15.12.2026 10:05:00\tBaşka terminal\n");
     TLocalLog log(QString::fromStdString((fDir / "Telvaran.Log").string()));
     log.Open();
     auto* dialog = new TDialogTelvaranAbout(Facts(), &log);
