@@ -3,10 +3,14 @@
 #include "core/BackupPlan.h"
 #include "core/TrayMenuModel.h"
 
+#include <QString>
+
 #include <functional>
 #include <map>
 
 namespace telvaran {
+
+class Identity;
 
 // Entry points that the tray window calls and that other modules provide: the command
 // dispatcher, the backups, the network-wide exit, the vendor link and the windows of the tray
@@ -26,6 +30,9 @@ struct CoreHooks {
     std::function<void()> KeepAlive;
     // Leaves the assistance server when the program ends.
     std::function<void()> DisconnectFromServer;
+    // The customer (office) name with the vendor database's customer look-up behind the settings
+    // and the cache; without it only those two answer (Identity::GetLicenseName).
+    std::function<QString(Identity&)> GetLicenseName;
     // The windows behind tray items (mail, updates, file manager, about, ...), one entry per item,
     // registered by the module that owns the window.
     struct TrayWindow {

@@ -1,5 +1,6 @@
 #include "core/OptionsModel.h"
 
+#include "core/CoreHooks.h"
 #include "core/Identity.h"
 #include "platform/AppDir.h"
 #include "platform/Autostart.h"
@@ -52,7 +53,7 @@ int SelectDrive(const QStringList& list, const QString& setting, const QString& 
     return found == list.end() ? 0 : static_cast<int>(found - list.begin());
 }
 
-OptionsValues LoadOptions(const Identity& identity) {
+OptionsValues LoadOptions(Identity& identity) {
     const TerminalSettings settings = settingsOf(identity);
     OptionsValues values;
     values.startWithOS = settings.startWithOS();
@@ -64,7 +65,8 @@ OptionsValues LoadOptions(const Identity& identity) {
     values.descriptionVisible = identity.GetLicenseNo().toInt() == 1;
     // A hidden field writes back exactly what was stored.
     if (values.descriptionVisible && values.description.isEmpty())
-        values.description = identity.GetLicenseName();
+        values.description =
+            Hooks().GetLicenseName ? Hooks().GetLicenseName(identity) : identity.GetLicenseName();
     return values;
 }
 
@@ -77,7 +79,8 @@ void SaveOptions(Identity& identity, const OptionsValues& values) {
     settings.setSourceDriveZentBri(str(values.sourceDriveZentBri));
     settings.setDestinationDrive(str(values.destinationDrive));
     settings.setDescription(str(values.description));
-    identity.setLicenseNameCache(values.description);
+    if (values.descriptionVisible || !values.description.isEmpty())
+        identity.setLicenseNameCache(values.description);
 }
 
 bool RegisterAtLogon(bool start) {

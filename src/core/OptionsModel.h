@@ -36,10 +36,12 @@ struct OptionsValues {
 inline constexpr int MinutesMinimum = 1;
 inline constexpr int MinutesMaximum = 480;
 
-// The stored settings as the dialog shows them first.
-OptionsValues LoadOptions(const Identity& identity);
+// The stored settings as the dialog shows them first. A visible office name falls back to the
+// licence name, customer look-up included (which may wait for the vendor database).
+OptionsValues LoadOptions(Identity& identity);
 
-// Writes the settings, the start-at-logon entry and the licence name cache; errors are ignored.
+// Writes the settings, the start-at-logon entry and the licence name cache (not from a hidden empty
+// office name, which would only erase a name found before); errors are ignored.
 void SaveOptions(Identity& identity, const OptionsValues& values);
 
 // Creates or removes the start-at-logon entry for this program.

@@ -7,7 +7,6 @@
 #include "vendor/CustomerLookup.h"
 #include "vendor/VendorTexts.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QMutex>
 #include <QStringList>
@@ -58,24 +57,6 @@ QDateTime ProgramStartTime() {
 void SetProgramStartTime(const QDateTime& when) {
     QMutexLocker lock(&gStartLock);
     gStart = when;
-}
-
-std::vector<TLogEntry> ReadLogEntries(const QString& fileName) {
-    std::vector<TLogEntry> entries;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return entries;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        QString line = lines.at(i);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.isEmpty())
-            continue;
-        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-        entries.push_back(tab < 0 ? TLogEntry{line, {}} : TLogEntry{line.left(tab), line.mid(tab + 1)});
-    }
-    return entries;
 }
 
 TAboutFacts CollectAboutFacts(Identity& identity, TDataModuleDataBaseTelvaran& database,

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
-#include <vector>
 
 namespace telvaran {
 
@@ -20,14 +19,6 @@ QString MemoryText(std::uint64_t bytes);
 // When the program started: taken when the vendor link attaches, early in start-up.
 QDateTime ProgramStartTime();
 void SetProgramStartTime(const QDateTime& when);
-
-// One entry of the program's error log as its file holds it.
-struct TLogEntry {
-    QString DateTime;
-    QString Description;
-};
-// The entries of the log file (header line skipped); none when it is missing.
-std::vector<TLogEntry> ReadLogEntries(const QString& fileName);
 
 // The rows of the about box's "Sistem" and "Kullanıcı" categories.
 struct TAboutFacts {

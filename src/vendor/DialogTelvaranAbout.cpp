@@ -2,7 +2,9 @@
 
 #include "core/Texts.h"
 #include "framework/FileInformation.h"
+#include "framework/LocalLog.h"
 #include "framework/Shell.h"
+#include "framework/Utils.h"
 #include "platform/AppDir.h"
 #include "platform/InstallConfig.h"
 #include "platform/SystemInfo.h"
@@ -48,9 +50,9 @@ QLabel* plainLabel(const QString& value) {
 
 } // namespace
 
-TDialogTelvaranAbout::TDialogTelvaranAbout(const TAboutFacts& facts, QString logFile,
+TDialogTelvaranAbout::TDialogTelvaranAbout(const TAboutFacts& facts, const TLocalLog* log,
                                            std::function<QDateTime()> now, QWidget* owner)
-    : TDialogTopBottomOk(owner), fLogFile(std::move(logFile)), fNow(std::move(now)) {
+    : TDialogTopBottomOk(owner), fLogSource(log), fNow(std::move(now)) {
     setObjectName(QStringLiteral("TDialogTelvaranAbout"));
     setWindowTitle(text(vendortexts::AboutCaption));
     if (!fNow)
@@ -161,13 +163,15 @@ void TDialogTelvaranAbout::Timer1Timer() {
 }
 
 void TDialogTelvaranAbout::RefreshLog() {
-    const std::vector<TLogEntry> entries = ReadLogEntries(fLogFile);
-    fLog->setRowCount(int(entries.size()));
-    for (int i = 0; i < int(entries.size()); ++i) {
-        fLog->setItem(i, 0, new QTableWidgetItem(entries[std::size_t(i)].DateTime));
-        fLog->setItem(i, 1, new QTableWidgetItem(entries[std::size_t(i)].Description));
+    static const std::vector<TLocalLog::TRow> none;
+    const std::vector<TLocalLog::TRow>& rows = fLogSource ? fLogSource->Rows() : none;
+    const QString format = GetDateTimeFormat(false);
+    fLog->setRowCount(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        fLog->setItem(i, 0, new QTableWidgetItem(rows[std::size_t(i)].DateTime.toString(format)));
+        fLog->setItem(i, 1, new QTableWidgetItem(rows[std::size_t(i)].Description));
     }
-    fTabs->setTabVisible(fTabs->indexOf(fLog), !entries.empty());
+    fTabs->setTabVisible(fTabs->indexOf(fLog), !rows.empty());
 }
 
 bool TDialogTelvaranAbout::LogTabVisible() const {

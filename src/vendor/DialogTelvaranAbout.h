@@ -14,14 +14,17 @@ class QTreeWidgetItem;
 
 namespace telvaran {
 
+class TLocalLog;
+
 // The about box: contact data of the vendor, facts about this computer and customer, and this
 // run's error log (its tab only while the log has entries). Running time and memory use refresh
 // every second.
 class TDialogTelvaranAbout : public TDialogTopBottomOk {
     Q_OBJECT
 public:
-    // Now: the clock (tests set their own). LogFile: the program's error log.
-    TDialogTelvaranAbout(const TAboutFacts& facts, QString logFile, std::function<QDateTime()> now = {},
+    // Log: this run's error log (TLocalLog::Program()), none when null; the file on disk may hold an
+    // earlier run's or another terminal's entries. Now: the clock (tests set their own).
+    TDialogTelvaranAbout(const TAboutFacts& facts, const TLocalLog* log, std::function<QDateTime()> now = {},
                          QWidget* owner = nullptr);
 
     // Opens the contact tab's links; the configured browser unless a test sets another.
@@ -43,7 +46,7 @@ private:
     void RefreshLog();
     void LinkActivated(const QString& link);
 
-    QString fLogFile;
+    const TLocalLog* fLogSource = nullptr;
     std::function<QDateTime()> fNow;
     QTabWidget* fTabs = nullptr;
     QTreeWidget* fProperties = nullptr;

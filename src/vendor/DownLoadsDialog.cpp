@@ -242,7 +242,8 @@ void TDialogTelvaranDownLoads::SetUnpacking(int Row, const QString& Entry) {
 }
 
 void TDialogTelvaranDownLoads::StartDownload() {
-    if (Running || !UpDateButtonEnabled || cxGridUpDates->rowCount() == 0)
+    // No rows is no selection too: a forced module whose package is missing ends in the warning.
+    if (Running || !UpDateButtonEnabled)
         return;
     std::vector<UpdateRow> rows = RowsFromGrid();
     if (std::none_of(rows.begin(), rows.end(), [](const UpdateRow& row) { return row.Selected; })) {

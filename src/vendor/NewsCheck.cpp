@@ -141,13 +141,17 @@ std::optional<int> registerClient(QSqlDatabase& db, const TNewsClient& client, c
     try {
         const auto licenseNo = wholeNumber(client.LicenseNo);
         const auto terminalNo = wholeNumber(client.TerminalNo);
+        // Most workstations here have no support module and so no id: registered without one (NULL)
+        // rather than never seeing news. An id that is there must still be a number.
+        const bool noTVId = client.TVId.trimmed().isEmpty();
         const auto tvId = wholeNumber(client.TVId);
-        if (!licenseNo || !terminalNo || !tvId)
+        if (!licenseNo || !terminalNo || (!tvId && !noTVId))
             throw DatabaseError("identifier");
-        const QList<std::pair<QString, QVariant>> values = {{QStringLiteral(":GUId"), client.GUId},
-                                                            {QStringLiteral(":LicenseNo"), *licenseNo},
-                                                            {QStringLiteral(":TerminalNo"), *terminalNo},
-                                                            {QStringLiteral(":TVId"), *tvId}};
+        const QList<std::pair<QString, QVariant>> values = {
+            {QStringLiteral(":GUId"), client.GUId},
+            {QStringLiteral(":LicenseNo"), *licenseNo},
+            {QStringLiteral(":TerminalNo"), *terminalNo},
+            {QStringLiteral(":TVId"), noTVId ? QVariant(QMetaType::fromType<int>()) : QVariant(*tvId)}};
         if (clientId) {
             auto withId = values;
             withId.append({QStringLiteral(":Id"), *clientId});

@@ -10,7 +10,7 @@
 namespace telvaran {
 
 // Who this installation is, as the news tables record it; the three numbers as text, as the
-// identity queries answer them.
+// identity queries answer them. An empty TVId (no support module) is recorded as NULL.
 struct TNewsClient {
     QString GUId; // braced text form
     QString LicenseNo;

@@ -35,8 +35,8 @@ public:
     const TNewsState& State() const { return fState; }
     void SetState(const TNewsState& state) { fState = state; }
 
-    // A click's database error, on the main thread. The program throws it on to the general
-    // error handler, which writes the local log.
+    // A click's database error, on the main thread. The program writes it to the local log, as
+    // the general error handler would; it must not throw.
     std::function<void(const QString&)> OnClickError;
 
 signals:

@@ -3,8 +3,11 @@
 #include "vendor/UpdateReplace.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 #include <zip.h>
 
@@ -22,7 +25,11 @@ struct Entry {
     bool Folder = false;
     zip_uint64_t Size = 0;
     time_t Time = 0;
+    mode_t Mode = 0; // permission bits the archive records for Unix; 0 when it records none
 };
+
+// Permission bits only: a package never makes a file set-user-id, set-group-id or sticky.
+constexpr mode_t kPermissionBits = 0777;
 
 bool IsLink(zip_t* archive, zip_uint64_t index) {
     zip_uint8_t host = 0;
@@ -30,6 +37,23 @@ bool IsLink(zip_t* archive, zip_uint64_t index) {
     if (zip_file_get_external_attributes(archive, index, 0, &host, &attributes) != 0)
         return false;
     return host == kUnixHost && S_ISLNK(attributes >> 16);
+}
+
+mode_t RecordedMode(zip_t* archive, zip_uint64_t index) {
+    zip_uint8_t host = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &host, &attributes) != 0 || host != kUnixHost)
+        return 0;
+    return static_cast<mode_t>(attributes >> 16) & kPermissionBits;
+}
+
+// The mode of the file an entry replaces, when it is a regular file: programs and scripts keep
+// their execute bit.
+std::optional<mode_t> ReplacedMode(const fs::path& out) {
+    struct stat existing {};
+    if (lstat(out.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode))
+        return std::nullopt;
+    return existing.st_mode & kPermissionBits;
 }
 
 // The entry's path must stay inside the target after links already in the target are followed.
@@ -54,9 +78,16 @@ bool ExtractFile(zip_t* archive, const Entry& entry, const fs::path& out, zip_ui
         error = entry.Name + ": " + zip_strerror(archive);
         return false;
     }
-    // Into a side file first: a damaged entry must not destroy the file it would replace.
+    // Into a side file first: a damaged entry must not destroy the file it would replace. A new file
+    // gets the archive's mode through the umask, as any file the user unpacks.
     const fs::path part = out.parent_path() / ("." + out.filename().string() + ".part");
-    std::FILE* file = std::fopen(part.c_str(), "wb");
+    std::error_code ignored;
+    fs::remove(part, ignored);
+    const int fd =
+        open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, entry.Mode ? entry.Mode : 0666);
+    std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !file)
+        close(fd);
     bool ok = file != nullptr;
     char buffer[64 * 1024];
     while (ok) {
@@ -75,7 +106,9 @@ bool ExtractFile(zip_t* archive, const Entry& entry, const fs::path& out, zip_ui
     zip_fclose(source);
     if (file && std::fclose(file) != 0)
         ok = false;
-    std::error_code ignored;
+    // Taken before the old file is freed: freeing makes it writable.
+    if (const auto kept = ReplacedMode(out); ok && kept && chmod(part.c_str(), *kept) != 0)
+        ok = false;
     if (ok && !FreeFileName(out))
         ok = false;
     if (ok) {
@@ -145,6 +178,7 @@ UnpackResult UnpackPackage(const std::string& zipFile, const std::string& target
         entry.Folder = !entry.Name.empty() && (entry.Name.back() == '/' || entry.Name.back() == '\\');
         entry.Size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
         entry.Time = (stat.valid & ZIP_STAT_MTIME) ? stat.mtime : 0;
+        entry.Mode = RecordedMode(archive, entry.Index);
         std::string relative = entry.Name;
         for (char& c : relative)
             if (c == '\\')

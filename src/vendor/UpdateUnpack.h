@@ -14,8 +14,9 @@ struct UnpackResult {
 };
 
 // Unpacks a package into targetFolder with its folder names, creating missing folders and replacing
-// existing files (files in use are moved aside, see FreeFileName). The names are checked before anything
-// is written: a package with any unsafe entry writes nothing. Progress gets the entry being unpacked and
+// existing files (files in use are moved aside, see FreeFileName). A replaced file keeps its mode; a new
+// one gets the mode the archive records for Unix (else 0666), less the umask; never a set-id bit. The
+// names are checked before anything is written: a package with any unsafe entry writes nothing. Progress gets the entry being unpacked and
 // the total percentage of bytes.
 UnpackResult UnpackPackage(const std::string& zipFile, const std::string& targetFolder,
                            const std::function<void(const std::string& Entry, int Percent)>& progress = {});

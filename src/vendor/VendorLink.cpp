@@ -4,7 +4,9 @@
 #include "core/DataModuleCommonTelvaran.h"
 #include "core/FormTelvaran.h"
 #include "framework/DataModuleCommon.h"
+#include "framework/LocalLog.h"
 #include "vendor/AboutInfo.h"
+#include "vendor/CustomerLookup.h"
 #include "vendor/DataModuleDataBaseTelvaran.h"
 #include "vendor/NewsNotifier.h"
 #include "vendor/VendorWindows.h"
@@ -14,7 +16,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
-#include <stdexcept>
 
 namespace telvaran {
 
@@ -67,8 +68,8 @@ QObject* InstallVendorLink(TDataModuleCommonTelvaran& module) {
             }
         },
         holder);
-    // Handed to the application's general error handler, which writes the local log.
-    news->OnClickError = [](const QString& message) { throw std::runtime_error(message.toStdString()); };
+    // Recorded as the general error handler would, without throwing through Qt's event delivery.
+    news->OnClickError = [](const QString& message) { LogToLocalLog(message); };
     // The window keeps the state it shows in its own fields.
     QObject::connect(news, &TNewsNotifier::CheckFinished, [news] {
         if (TFormTelvaran* form = trayWindow()) {
@@ -77,6 +78,7 @@ QObject* InstallVendorLink(TDataModuleCommonTelvaran& module) {
         }
     });
     Hooks().CheckNews = [news] { news->Timer1Timer(); };
+    Hooks().GetLicenseName = [database](Identity& identity) { return GetLicenseName(identity, *database); };
     QObject::connect(&TDataModuleCommon::instance(), &TDataModuleCommon::BalloonHintClicked, news,
                      &TNewsNotifier::TrayIconBalloonHintClick);
 

@@ -2,6 +2,7 @@
 
 #include "core/CoreHooks.h"
 #include "core/DataModuleCommonTelvaran.h"
+#include "framework/LocalLog.h"
 #include "vendor/DialogTelvaranAbout.h"
 #include "vendor/DialogTelvaranUpDates.h"
 
@@ -35,9 +36,8 @@ void ShowAbout(TDataModuleCommonTelvaran& module, TDataModuleDataBaseTelvaran& d
     if (gAbout)
         return;
     Identity& identity = module.identity();
-    const QString logFile = Identity::nativePath(identity.context().programFile) + QStringLiteral(".Log");
     gAbout = new TDialogTelvaranAbout(CollectAboutFacts(identity, database, QDateTime::currentDateTime()),
-                                      logFile);
+                                      TLocalLog::Program());
     gAbout->exec();
 }
 

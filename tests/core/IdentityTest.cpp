@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 #include <memory>
 #include <vector>
@@ -252,6 +253,39 @@ TEST_F(IdentityTest, InstallationIdIsCreatedOnceAndRepairedWhenDamaged) {
     EXPECT_FALSE(repaired.isNull());
     EXPECT_NE(repaired, first);
     EXPECT_EQ(LoadOrCreateInstallationId(), repaired);
+}
+
+// A hive that cannot be written (a file stands where its folder should be) must not leave the
+// installation with the null id, which would merge every such workstation into one client row.
+TEST_F(IdentityTest, InstallationIdWithoutAWritableHiveIsFreshAndStoredLater) {
+    const auto hive = [] {
+        return Registry(RegistryRoot::CurrentUser).readString("\\SoftWare\\Telvaran", "GUId");
+    };
+    write("registry", "a file, not a folder");
+    const QUuid id = LoadOrCreateInstallationId(std::chrono::milliseconds(20));
+    ASSERT_FALSE(id.isNull());
+    EXPECT_EQ(LoadOrCreateInstallationId(), id) << "one id for the whole run";
+    EXPECT_FALSE(StorePendingInstallationId());
+    EXPECT_FALSE(hive());
+
+    std::filesystem::remove(fDir / "registry");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hive().has_value(); }, 5000)) << "the retry writes it";
+    EXPECT_EQ(QUuid::fromString(QString::fromStdString(hive().value_or(""))), id);
+    EXPECT_EQ(LoadOrCreateInstallationId(), id);
+
+    // An id another copy stored meanwhile is not overwritten by ours.
+    std::filesystem::remove_all(fDir / "registry");
+    write("registry", "a file, not a folder");
+    const QUuid ours = LoadOrCreateInstallationId();
+    ASSERT_FALSE(ours.isNull());
+    std::filesystem::remove(fDir / "registry");
+    const QUuid theirs = QUuid::createUuid();
+    ASSERT_TRUE(Registry(RegistryRoot::CurrentUser)
+                    .writeString("\\SoftWare\\Telvaran", "GUId",
+                                 theirs.toString(QUuid::WithBraces).toUpper().toStdString()));
+    EXPECT_TRUE(StorePendingInstallationId());
+    EXPECT_EQ(QUuid::fromString(QString::fromStdString(hive().value_or(""))), theirs);
+    EXPECT_EQ(LoadOrCreateInstallationId(), theirs) << "nothing is waiting any more";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/OptionsModel.h"
 
+#include "core/CoreHooks.h"
 #include "core/Identity.h"
 #include "core/Overrides.h"
 #include "platform/Autostart.h"
@@ -76,7 +77,8 @@ TEST_F(OptionsModelTest, DriveSelection) {
 }
 
 TEST_F(OptionsModelTest, DefaultsWithoutASettingsFile) {
-    const OptionsValues values = LoadOptions(identity());
+    Identity id = identity();
+    const OptionsValues values = LoadOptions(id);
     EXPECT_TRUE(values.startWithOS);
     EXPECT_EQ(values.minutes, 180);
     EXPECT_FALSE(values.descriptionVisible);
@@ -85,6 +87,7 @@ TEST_F(OptionsModelTest, DefaultsWithoutASettingsFile) {
 TEST_F(OptionsModelTest, OfficeNameOnlyForCustomerNumberOne) {
     fDir.write("C/Zent/Telvaran.001", "[Settings]\r\nMinutes=999\r\n");
     fDir.write("D/Zent/Lisans.Set", "7\r\n");
+    std::filesystem::create_directories(fDir / "C/Zent");
     Overrides::setSiblingFolder(QStringLiteral("D:\\Apps"));
     Identity id = identity();
     id.setLicenseNameCache(QStringLiteral("Önbellekteki Ad"));
@@ -97,6 +100,53 @@ TEST_F(OptionsModelTest, OfficeNameOnlyForCustomerNumberOne) {
     values = LoadOptions(id);
     EXPECT_TRUE(values.descriptionVisible);
     EXPECT_EQ(values.description, QStringLiteral("Önbellekteki Ad"));
+    Overrides::setSiblingFolder({});
+}
+
+// The office name shown for customer number 1 comes from the full licence-name look-up, the vendor
+// database's customer row included, when neither the settings nor the cache know it.
+TEST_F(OptionsModelTest, OfficeNameFallsBackToTheCustomerLookUp) {
+    fDir.write("D/Zent/Lisans.Set", "1\r\n");
+    Overrides::setSiblingFolder(QStringLiteral("D:\\Apps"));
+    const CoreHooks saved = Hooks();
+    int lookUps = 0;
+    Hooks().GetLicenseName = [&](Identity& id) {
+        ++lookUps;
+        id.setLicenseNameCache(QStringLiteral("Zent Bilgisayar"));
+        return id.GetLicenseName();
+    };
+    Identity id = identity();
+    EXPECT_EQ(LoadOptions(id).description, QStringLiteral("Zent Bilgisayar"));
+    EXPECT_EQ(lookUps, 1);
+
+    fDir.write("C/Zent/Telvaran.001", "[Settings]\r\nDescription=Elle Yazilan\r\n");
+    EXPECT_EQ(LoadOptions(id).description, QStringLiteral("Elle Yazilan"));
+    EXPECT_EQ(lookUps, 1) << "the stored name needs no look-up";
+    Hooks() = saved;
+    Overrides::setSiblingFolder({});
+}
+
+// For any other customer the field is hidden and saves back the stored, usually empty, name; the
+// name the look-up found stays in the cache for the rest of the run.
+TEST_F(OptionsModelTest, AHiddenEmptyOfficeNameKeepsTheCachedName) {
+    fDir.write("D/Zent/Lisans.Set", "7\r\n");
+    std::filesystem::create_directories(fDir / "C/Zent");
+    Overrides::setSiblingFolder(QStringLiteral("D:\\Apps"));
+    Identity id = identity();
+    id.setLicenseNameCache(QStringLiteral("Örnek Mali Müşavirlik"));
+    OptionsValues values = LoadOptions(id);
+    ASSERT_FALSE(values.descriptionVisible);
+    values.minutes = 60;
+    SaveOptions(id, values);
+    EXPECT_EQ(id.licenseNameCache(), QStringLiteral("Örnek Mali Müşavirlik"));
+    EXPECT_EQ(id.GetLicenseName(), QStringLiteral("Örnek Mali Müşavirlik"));
+    EXPECT_EQ(TerminalSettings((fDir / "C/Zent/Telvaran.001").string()).minutes(), 60);
+
+    // A visible field is what the user typed, even when emptied.
+    values.descriptionVisible = true;
+    values.description = QString();
+    SaveOptions(id, values);
+    EXPECT_EQ(id.licenseNameCache(), QString());
     Overrides::setSiblingFolder({});
 }
 

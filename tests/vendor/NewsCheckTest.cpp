@@ -89,6 +89,30 @@ TEST_F(NewsCheckTest, EmptyNewsTableRegistersTheInstallationOnly) {
     EXPECT_EQ(fState.ViewId, -1);
 }
 
+// The usual workstation here has no support module and therefore no id: it still sees the news.
+TEST_F(NewsCheckTest, WithoutATeamViewerIdTheInstallationIsRegisteredWithNoneAndSeesNews) {
+    AddNews(1, 3, false);
+    for (const QString& none : {QString(), QStringLiteral("  ")}) {
+        SCOPED_TRACE(none.toStdString());
+        Sql(QStringLiteral("Delete From oViews"));
+        Sql(QStringLiteral("Delete From oClients"));
+        fClient.TVId = none;
+        const auto balloons = Check();
+        ASSERT_EQ(balloons.size(), 1u);
+        EXPECT_EQ(balloons[0].Title, QStringLiteral("Başlık 1"));
+        QSqlQuery client = Sql(QStringLiteral("Select * From oClients"));
+        ASSERT_TRUE(client.next());
+        EXPECT_TRUE(client.record().value(QStringLiteral("Client_TVId")).isNull());
+        EXPECT_EQ(client.record().value(QStringLiteral("Client_LicenseNo")).toInt(), 1234);
+        EXPECT_FALSE(client.next());
+    }
+    // A support module installed later fills the id in on the same row.
+    fClient.TVId = QStringLiteral("987654321");
+    Check();
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From oClients")).toInt(), 1);
+    EXPECT_EQ(Value(QStringLiteral("Select Client_TVId From oClients")).toInt(), 987654321);
+}
+
 TEST_F(NewsCheckTest, FirstRunMakesOneViewPerItemAndShowsTheFirstDueItem) {
     AddNews(1, 3, false, {}, {}, {}, 2);
     AddNews(2, 5, false);
@@ -240,9 +264,9 @@ TEST_F(NewsCheckTest, EveryFailureEndsInItsErrorBalloon) {
     const TNewsClient good = fClient;
     const ErrorCase cases[] = {
         {"no client table", "Drop Table oClients", good, vendortexts::ClientTableNotOpened},
-        {"empty TeamViewer id",
+        {"TeamViewer id not a number",
          nullptr,
-         {kGUId, QStringLiteral("1234"), QStringLiteral("001"), QString()},
+         {kGUId, QStringLiteral("1234"), QStringLiteral("001"), QStringLiteral("98x")},
          vendortexts::ClientNotSaved},
         {"licence not a number",
          nullptr,

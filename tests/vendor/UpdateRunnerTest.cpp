@@ -162,6 +162,20 @@ TEST_F(UpdateRunnerTest, TheCommandUpdatesOneModuleAtOnceEvenWhenUnchanged) {
     EXPECT_EQ(app("Telvaran.CRC"), "[CRC]\r\nHbr=2\r\nBil=7\r\n");
 }
 
+TEST_F(UpdateRunnerTest, ACommandForAModuleWithoutAPackageWarnsThatNoneIsSelected) {
+    fs::remove(fDir / "ftp/UpDates/ZentBil.ZIP");
+    onShown = [](TDialogTelvaranDownLoads& window) {
+        processUntil([&] { return window.Checked() && !window.IsRunning(); });
+        EXPECT_EQ(window.GridUpDates()->rowCount(), 0);
+        EXPECT_FALSE(window.DownloadDone());
+    };
+    run(TCallMode::cmFromDOS, u"Bil"_s, true);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(noticed(T(texts::UpdatesSelectOne)));
+    EXPECT_FALSE(fs::exists(fDir / "c" / "Zent" / "Bil.Exe"));
+    EXPECT_EQ(app("Telvaran.CRC"), "[CRC]\r\nHbr=1\r\nBil=7\r\n");
+}
+
 TEST_F(UpdateRunnerTest, AnotherComputerHoldingTheLockIsReportedExceptAtStartUp) {
     test::OtherComputer other((fDir / "app" / "Telvaran.Lck").string());
     ASSERT_TRUE(other.got());

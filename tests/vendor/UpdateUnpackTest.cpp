@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -56,6 +57,46 @@ TEST(UpdateUnpack, KeepsFoldersCreatesMissingOnesAndReplacesFiles) {
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
     EXPECT_EQ(percents.back(), 100);
     EXPECT_NE(std::find(names.begin(), names.end(), "Raporlar/Mizan.Rpr"), names.end());
+}
+
+// Programs and scripts must still start after an update, and no package may hand out set-id files.
+TEST(UpdateUnpack, ModesComeFromTheReplacedFileElseTheArchiveNeverSetId) {
+    struct Case {
+        const char* what;
+        int existing;      // mode of the file being replaced, -1 for a new file
+        unsigned recorded; // Unix mode the archive records, 0 for none
+        int expected;
+    };
+    const Case cases[] = {
+        {"script replaced, archive records nothing", 0755, 0, 0755},
+        {"replaced file keeps its mode over the archive's", 0750, 0644, 0750},
+        {"read-only file stays read-only", 0444, 0, 0444},
+        {"replaced set-user-id file loses the bit", 04755, 0, 0755},
+        {"new program with the archive's mode", -1, 0755, 0755},
+        {"new file set-user-id in the archive", -1, 04755, 0755},
+        {"new file set-group-id in the archive", -1, 02775, 0755},
+        {"new file without a recorded mode", -1, 0, 0644},
+        {"the umask applies to the archive's mode", -1, 0666, 0644},
+    };
+    const mode_t oldMask = umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path target = dir / "hedef";
+        fs::create_directories(target);
+        if (c.existing >= 0) {
+            dir.write("hedef/Bil", "old");
+            ASSERT_EQ(chmod((target / "Bil").c_str(), static_cast<mode_t>(c.existing)), 0);
+        }
+        const std::string package = (dir / "ZentBil.ZIP").string();
+        ASSERT_TRUE(MakeZip(package, {{"Bil", "#!/bin/sh\n", false, c.recorded}}));
+        ASSERT_TRUE(UnpackPackage(package, target.string()).Ok);
+        struct stat info {};
+        ASSERT_EQ(stat((target / "Bil").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(c.expected));
+        EXPECT_EQ(readFileBytes(target / "Bil"), "#!/bin/sh\n");
+    }
+    umask(oldMask);
 }
 
 TEST(UpdateUnpack, HostilePackagesWriteNothingAnywhere) {

@@ -3,8 +3,10 @@
 #include "VendorDatabaseFixture.h"
 #include "core/CoreHooks.h"
 #include "core/DataModuleCommonTelvaran.h"
+#include "core/OptionsModel.h"
 #include "core/Overrides.h"
 #include "framework/DataModuleCommon.h"
+#include "framework/LocalLog.h"
 #include "platform/DriveMap.h"
 #include "platform/Registry.h"
 #include "vendor/NewsNotifier.h"
@@ -46,7 +48,7 @@ protected:
         DriveMap::setActive(map);
         fDir.write("C/Zent/Lisans.Set", "1234\r\n");
         Overrides::setTerminalNo(QStringLiteral("001"));
-        // Without a TeamViewer id the installation cannot be registered.
+        // The support module's id, recorded with the installation.
         Registry(RegistryRoot::LocalMachine)
             .writeDWord("\\SoftWare\\TeamViewer\\Version6", "ClientId", 555666777);
         Hooks() = CoreHooks();
@@ -69,6 +71,16 @@ protected:
         Hooks() = CoreHooks();
         Overrides::setTerminalNo({});
         DriveMap::setActive(DriveMap());
+    }
+    void Sql(const QString& sql) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+            db.setDatabaseName(QString::fromStdString((fDir / "app/Telvaran.db").string()));
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(sql)) << sql.toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("peek"));
     }
     QVariant Value(const QString& sql) {
         QVariant value;
@@ -119,6 +131,44 @@ TEST_F(VendorLinkTest, NewsCheckAndBalloonClickGoThroughTheHooks) {
             return Value(QStringLiteral("Select View_Clicked From oViews Where View_News_Id = 1")).toBool();
         },
         60000));
+}
+
+// The options dialog's office name for customer number 1 reaches the vendor database's customer row.
+TEST_F(VendorLinkTest, TheOfficeNameOfTheOptionsComesFromTheCustomerRow) {
+    fDir.write("C/Zent/Lisans.Set", "1\r\n");
+    fLink = InstallVendorLink(*fModule);
+    Identity& identity = fModule->identity();
+    const OptionsValues values = LoadOptions(identity);
+    ASSERT_TRUE(values.descriptionVisible);
+    EXPECT_EQ(values.description, QStringLiteral("Zent Bilgisayar"));
+    EXPECT_EQ(identity.licenseNameCache(), QStringLiteral("Zent Bilgisayar"));
+}
+
+// A click whose database work fails ends in the local log; nothing is thrown through the event loop.
+TEST_F(VendorLinkTest, AFailedBalloonClickIsWrittenToTheLocalLog) {
+    TLocalLog log(QString::fromStdString((fDir / "app/Telvaran.Log").string()));
+    log.Open();
+    TLocalLog::SetProgram(&log);
+    struct Unset {
+        ~Unset() { TLocalLog::SetProgram(nullptr); }
+    } unset;
+    fLink = InstallVendorLink(*fModule);
+    auto* news = fLink->findChild<TNewsNotifier*>();
+    ASSERT_TRUE(news);
+    QSignalSpy finished(news, &TNewsNotifier::CheckFinished);
+    Hooks().CheckNews();
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return news->NewsBalloonOnScreen(); }, 60000));
+
+    Sql(QStringLiteral("Drop Table oViews"));
+    QSignalSpy clicked(news, &TNewsNotifier::ClickFinished);
+    emit TDataModuleCommon::instance().BalloonHintClicked();
+    ASSERT_TRUE(clicked.wait(60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.Rows().empty(); }, 5000));
+    ASSERT_EQ(log.Rows().size(), 1u);
+    EXPECT_TRUE(log.Rows().front().Description.contains(QStringLiteral("oViews"), Qt::CaseInsensitive))
+        << log.Rows().front().Description.toStdString();
+    EXPECT_NE(fDir.read("app/Telvaran.Log").find("oViews"), std::string::npos);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "VendorDatabaseFixture.h"
 #include "core/CoreHooks.h"
 #include "core/DataModuleCommonTelvaran.h"
+#include "framework/LocalLog.h"
+#include "framework/Utils.h"
 #include "vendor/AboutInfo.h"
 #include "vendor/DialogTelvaranAbout.h"
 #include "vendor/DialogTelvaranUpDates.h"
@@ -138,8 +140,7 @@ protected:
 };
 
 TEST_F(AboutBoxTest, PropertyRowsInTheirCategories) {
-    auto* dialog =
-        new TDialogTelvaranAbout(Facts(), QString::fromStdString((fDir / "Telvaran.Log").string()));
+    auto* dialog = new TDialogTelvaranAbout(Facts(), nullptr);
     EXPECT_EQ(dialog->windowTitle(), text(vendortexts::AboutCaption));
     QTreeWidget* grid = dialog->Properties();
     ASSERT_EQ(grid->topLevelItemCount(), 2);
@@ -168,8 +169,7 @@ TEST_F(AboutBoxTest, TimerRefreshesRunningTimeAndMemory) {
     const QDateTime start(QDate(2026, 1, 1), QTime(8, 0));
     SetProgramStartTime(start);
     QDateTime now = start.addSecs(59);
-    auto* dialog = new TDialogTelvaranAbout(Facts(), QString::fromStdString((fDir / "Telvaran.Log").string()),
-                                            [&] { return now; });
+    auto* dialog = new TDialogTelvaranAbout(Facts(), nullptr, [&] { return now; });
     EXPECT_EQ(dialog->Timer()->interval(), 1000);
     dialog->Timer1Timer();
     EXPECT_EQ(dialog->PropertyValue(text(vendortexts::RowRunningTime)), QStringLiteral("59 Saniye"));
@@ -181,20 +181,30 @@ TEST_F(AboutBoxTest, TimerRefreshesRunningTimeAndMemory) {
     SetProgramStartTime(QDateTime::currentDateTime());
 }
 
-TEST_F(AboutBoxTest, LogTabOnlyWhileTheLogHasEntries) {
-    const QString log = QString::fromStdString((fDir / "Telvaran.Log").string());
-    auto* dialog = new TDialogTelvaranAbout(Facts(), log);
-    EXPECT_FALSE(dialog->LogTabVisible()); // no file
-    fDir.write("Telvaran.Log", "DateTime\tDescription\n");
-    dialog->Timer1Timer();
-    EXPECT_FALSE(dialog->LogTabVisible()); // header only
-    fDir.write("Telvaran.Log",
-               "DateTime\tDescription\n15.12.2026 10:00:00\tBirinci hata\n15.12.2026 10:05:00\tİkinci\n");
+// The tab shows this run's log: the file may still hold the previous run's entries or another
+// terminal's, in a shared program folder.
+TEST_F(AboutBoxTest, LogTabShowsOnlyThisRunsEntries) {
+    fDir.write(
+        "Telvaran.Log",
+        "DateTime\tDescription\n15.12.2026 10:00:00\tDünkü hata\n15.12.2026 10:05:00\tBaşka terminal\n");
+    TLocalLog log(QString::fromStdString((fDir / "Telvaran.Log").string()));
+    log.Open();
+    auto* dialog = new TDialogTelvaranAbout(Facts(), &log);
+    EXPECT_FALSE(dialog->LogTabVisible());
+    EXPECT_EQ(dialog->LogGrid()->rowCount(), 0);
+
+    log.dxMemDataLogsInsert(QStringLiteral("Bu çalışmanın hatası"));
     dialog->Timer1Timer();
     EXPECT_TRUE(dialog->LogTabVisible());
-    ASSERT_EQ(dialog->LogGrid()->rowCount(), 2);
-    EXPECT_EQ(dialog->LogGrid()->item(1, 1)->text(), QStringLiteral("İkinci"));
+    ASSERT_EQ(dialog->LogGrid()->rowCount(), 1);
+    EXPECT_EQ(dialog->LogGrid()->item(0, 1)->text(), QStringLiteral("Bu çalışmanın hatası"));
+    EXPECT_EQ(dialog->LogGrid()->item(0, 0)->text(),
+              log.Rows().front().DateTime.toString(GetDateTimeFormat(false)));
     EXPECT_EQ(dialog->LogGrid()->horizontalHeaderItem(0)->text(), text(vendortexts::LogDateTime));
+    delete dialog;
+
+    dialog = new TDialogTelvaranAbout(Facts(), nullptr);
+    EXPECT_FALSE(dialog->LogTabVisible()) << "no log open";
     delete dialog;
 }
 

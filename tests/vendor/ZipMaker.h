@@ -11,6 +11,7 @@ struct ZipItem {
     std::string Name; // ends with "/" for a folder
     std::string Bytes;
     bool Link = false; // a symbolic link whose target is Bytes
+    unsigned Mode = 0; // Unix mode bits to record (S_IFREG is added); 0 records none
 };
 
 // Writes a package as any tool could, hostile names included; false when libzip fails.
@@ -36,6 +37,9 @@ inline bool MakeZip(const std::string& file, const std::vector<ZipItem>& items) 
         if (item.Link)
             zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
                                              static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
+        else if (item.Mode)
+            zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                             static_cast<zip_uint32_t>(S_IFREG | item.Mode) << 16);
     }
     return zip_close(archive) == 0;
 }
