@@ -278,7 +278,7 @@ void OpenXMLBuilder(const QString& TemplateFileName, const QString& ExcelFileNam
     dialog->ShowInformationDialog = ShowInformationDialog;
     dialog->AnsiCodePage = identity.context().ansiCodePage;
     dialog->OutputFileName =
-        identity.GetFolderZentTemp() + QStringLiteral("\\Stajer.") + identity.GetTerminalNo(true);
+        Identity::joinPath(identity.GetFolderZentTemp(), QStringLiteral("Stajer.") + identity.GetTerminalNo(true));
     dialog->exec();
 }
 
