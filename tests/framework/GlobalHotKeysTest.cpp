@@ -25,7 +25,8 @@ namespace {
 
 // A private X server for the keys; the test's own Qt application stays offscreen. Xvfb picks a
 // free display itself and reports it through -displayfd once it accepts clients, so tests running
-// side by side never race for one number.
+// side by side never race for one number. -noreset: by default the server resets when its last
+// client leaves, and a connection opened during the reset fails.
 class XServer {
 public:
     XServer() {
@@ -36,8 +37,8 @@ public:
         if (fPid == 0) {
             close(report[0]);
             const std::string fd = std::to_string(report[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
-                   static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
+                   "640x480x24", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(report[1]);
