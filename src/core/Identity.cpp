@@ -7,8 +7,8 @@
 #include "platform/Environment.h"
 #include "platform/InstallConfig.h"
 #include "platform/Registry.h"
-#include "platform/TerminalSettings.h"
 #include "platform/TerminalNo.h"
+#include "platform/TerminalSettings.h"
 #include "platform/TextFile.h"
 #include "platform/WinPath.h"
 
@@ -216,7 +216,8 @@ QString Identity::GetTeamViewerId() const {
     const QString appData = qstr(envValueAnyCase("AppData"));
     if (appData.isEmpty())
         return {};
-    const QString logFile = nativePath(joinPath(appData, QStringLiteral("TeamViewer\\TeamViewer6_LogFile.Log")));
+    const QString logFile =
+        nativePath(joinPath(appData, QStringLiteral("TeamViewer\\TeamViewer6_LogFile.Log")));
     if (logFile.isEmpty() || !QFileInfo::exists(logFile))
         return {};
     // Read a copy: the support program may hold the log open.

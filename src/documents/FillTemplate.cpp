@@ -242,9 +242,9 @@ TFillTplPaths ResolveFillTplPaths(const TFillTplKeys& keys, const TFillTplEnviro
     TFillTplPaths paths;
     paths.source = resolve(keys.KaynakDosya);
     if (!keys.SablonDosya.isEmpty())
-        paths.templateFile = Identity::joinPath(rootOf(environment.templateBase),
-                                                QStringLiteral("Zent\\HTM\\") + keys.SablonDosya +
-                                                    QStringLiteral(".DOS"));
+        paths.templateFile =
+            Identity::joinPath(rootOf(environment.templateBase),
+                               QStringLiteral("Zent\\HTM\\") + keys.SablonDosya + QStringLiteral(".DOS"));
     if (!keys.KayitDosya.isEmpty())
         paths.destination = resolve(keys.KayitDosya);
     else if (!keys.SablonDosya.isEmpty())

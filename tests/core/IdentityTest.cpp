@@ -174,7 +174,8 @@ TEST_F(IdentityTest, FilesJoinedToTheTempFolderLieInIt) {
     for (const Case& c : {Case{"D:", "D/ZentTemp/Stajer.001"}, Case{"Q:", "system/Stajer.001"}}) {
         setEnv("SystemDrive", c.systemDrive);
         const QString file = Identity::joinPath(identity().GetFolderZentTemp(), QStringLiteral("Stajer.001"));
-        EXPECT_EQ(Identity::nativePath(file), QString::fromStdString((fDir / c.expected).string())) << c.systemDrive;
+        EXPECT_EQ(Identity::nativePath(file), QString::fromStdString((fDir / c.expected).string()))
+            << c.systemDrive;
     }
 }
 

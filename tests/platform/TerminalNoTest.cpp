@@ -55,8 +55,8 @@ TEST(LookupTerminalNo, WithoutSystemFolderVariablesReadsDriveCsWindowsFolderInAn
     EnvGuard zentUpper("ZENT", nullptr);
     EnvGuard winDir("WinDir", nullptr);
     EnvGuard systemRoot("SystemRoot", nullptr);
-    for (const char* file : {"windows/system32/autoexec.nt", "WINDOWS/System32/AutoExec.NT",
-                             "Windows/SYSTEM32/AUTOEXEC.NT"}) {
+    for (const char* file :
+         {"windows/system32/autoexec.nt", "WINDOWS/System32/AutoExec.NT", "Windows/SYSTEM32/AUTOEXEC.NT"}) {
         TempDir dir;
         EnvGuard registry("TELVARAN_REGISTRY_DIR", (dir / "reg").c_str());
         DriveMap map;
