@@ -36,7 +36,7 @@ QString BackupPlan::archiveFolder(const Identity& identity) const {
     const QString destination = identity.GetDstPath();
     if (destination.isEmpty())
         return {};
-    return destination + u'\\' + QLatin1String(folderName);
+    return Identity::joinPath(destination, QLatin1String(folderName));
 }
 
 QString BackupPlan::archiveName(QDate month) const {

@@ -1,13 +1,14 @@
 #include "core/Identity.h"
 
 #include "core/Overrides.h"
+#include "platform/AnyPath.h"
 #include "platform/AppDir.h"
 #include "platform/DriveMap.h"
 #include "platform/Environment.h"
 #include "platform/InstallConfig.h"
 #include "platform/Registry.h"
-#include "platform/TerminalSettings.h"
 #include "platform/TerminalNo.h"
+#include "platform/TerminalSettings.h"
 #include "platform/TextFile.h"
 #include "platform/WinPath.h"
 
@@ -52,13 +53,16 @@ IdentityContext IdentityContext::fromEnvironment() {
     std::string folder = DriveMap::active().toWindows(appDir);
     if (folder.empty())
         folder = appDir;
-    const bool windowsForm = folder.front() != '/';
-    context.programFile = qstr(windowsForm ? WinPath::join(folder, "Telvaran") : folder + "/Telvaran");
+    context.programFile = qstr(AnyPath::join(folder, "Telvaran"));
     context.ansiCodePage = InstallConfig::load(appDir).ansiCodePage().value_or(CodePage::Cp1254);
     return context;
 }
 
 Identity::Identity(IdentityContext context) : fContext(std::move(context)) {}
+
+QString Identity::joinPath(const QString& folder, const QString& name) {
+    return qstr(AnyPath::join(str(folder), str(name)));
+}
 
 QString Identity::nativePath(const QString& path) {
     if (path.startsWith(u'/'))
@@ -82,10 +86,7 @@ QString Identity::GetRavelkinIniFileName() const {
     QString folder = Overrides::siblingFolder();
     if (folder.isEmpty())
         folder = qstr(WinPath::extractFileDir(str(fContext.programFile)));
-    const QString name = QStringLiteral("Ravelkin.") + GetTerminalNo(true);
-    if (folder.startsWith(u'/'))
-        return QDir(folder).filePath(name);
-    return qstr(WinPath::join(str(folder), str(name)));
+    return joinPath(folder, QStringLiteral("Ravelkin.") + GetTerminalNo(true));
 }
 
 TerminalSettings Identity::settings() const {
@@ -134,14 +135,16 @@ QString Identity::GetFolderZentTemp() const {
         if (!native.isEmpty() && (QFileInfo(native).isDir() || QDir().mkpath(native)))
             return folder;
     }
-    // The system's temporary folder; on Linux TMPDIR plays the part of Temp.
-    QString temp = qstr(envValueAnyCase("Temp"));
-    if (temp.isEmpty())
-        temp = qstr(envValue("TMPDIR"));
-    if (temp.isEmpty())
-        return {};
-    const QString native = nativePath(temp);
-    return !native.isEmpty() && QFileInfo(native).isDir() ? temp : QString();
+    const QString temp = qstr(envValueAnyCase("Temp"));
+    if (!temp.isEmpty()) {
+        const QString native = nativePath(temp);
+        if (!native.isEmpty() && QFileInfo(native).isDir())
+            return temp;
+    }
+    // Callers write their files here without asking, so the answer is never empty: the system's
+    // temporary folder (TMPDIR, else /tmp) when nothing else can be used.
+    const QString system = QDir::tempPath();
+    return QFileInfo(system).isDir() ? system : QStringLiteral("/tmp");
 }
 
 // The customer number: the first line of "Lisans.Set" in the Zent folder that, trimmed, is a
@@ -151,7 +154,7 @@ QString Identity::GetLicenseNo() const {
     const QString zent = GetSrcPathZent();
     if (zent.isEmpty())
         return {};
-    for (const QString& line : siblingFileLines(qstr(WinPath::join(str(zent), "Lisans.Set")))) {
+    for (const QString& line : siblingFileLines(joinPath(zent, QStringLiteral("Lisans.Set")))) {
         const QString number = line.trimmed();
         if (isWholeNumber(number))
             return number;
@@ -184,7 +187,7 @@ QString Identity::GetReSellerNameFromSupportFile() const {
     const QString zent = GetSrcPathZent();
     if (zent.isEmpty())
         return {};
-    const QStringList lines = siblingFileLines(qstr(WinPath::join(str(zent), "Destek.Dat")));
+    const QStringList lines = siblingFileLines(joinPath(zent, QStringLiteral("Destek.Dat")));
     if (lines.isEmpty())
         return {};
     if (lines.first().contains(QStringLiteral("[ Eğitim / Destek ]")))
@@ -213,9 +216,8 @@ QString Identity::GetTeamViewerId() const {
     const QString appData = qstr(envValueAnyCase("AppData"));
     if (appData.isEmpty())
         return {};
-    const QString logFile = appData.startsWith(u'/')
-                                ? appData + QStringLiteral("/TeamViewer/TeamViewer6_LogFile.Log")
-                                : nativePath(appData + QStringLiteral("\\TeamViewer\\TeamViewer6_LogFile.Log"));
+    const QString logFile =
+        nativePath(joinPath(appData, QStringLiteral("TeamViewer\\TeamViewer6_LogFile.Log")));
     if (logFile.isEmpty() || !QFileInfo::exists(logFile))
         return {};
     // Read a copy: the support program may hold the log open.

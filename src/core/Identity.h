@@ -45,6 +45,7 @@ public:
     QString GetTerminalNo(bool WithDefault) const;
     QString GetTelvaranIniFileName() const;
     QString GetRavelkinIniFileName() const;
+    // Never empty: ZentTemp on the system drive, else Temp, else the system's temporary folder.
     QString GetFolderZentTemp() const;
     QString GetSrcPathZent() const;
     QString GetSrcPathZentBri() const;
@@ -61,6 +62,9 @@ public:
     CustomerContacts& contacts() { return fContacts; }
     TReSellerRec& reSeller() { return fReSeller; }
 
+    // `name` inside `folder`, in the folder's form (Windows or native); every caller that appends
+    // to a path joins through here.
+    static QString joinPath(const QString& folder, const QString& name);
     // A Windows-form path on the active drive map, or a native path unchanged; empty when the
     // drive is not mapped.
     static QString nativePath(const QString& path);

@@ -277,8 +277,8 @@ void OpenXMLBuilder(const QString& TemplateFileName, const QString& ExcelFileNam
     dialog->ExcelFileName = ExcelFileName;
     dialog->ShowInformationDialog = ShowInformationDialog;
     dialog->AnsiCodePage = identity.context().ansiCodePage;
-    dialog->OutputFileName =
-        identity.GetFolderZentTemp() + QStringLiteral("\\Stajer.") + identity.GetTerminalNo(true);
+    dialog->OutputFileName = Identity::joinPath(identity.GetFolderZentTemp(),
+                                                QStringLiteral("Stajer.") + identity.GetTerminalNo(true));
     dialog->exec();
 }
 

@@ -42,12 +42,6 @@ bool isNative(const QString& path) {
     return path.startsWith(u'/');
 }
 
-QString joinPath(const QString& folder, const QString& name) {
-    if (isNative(folder))
-        return QDir(folder).filePath(name);
-    return qstr(WinPath::join(str(folder), str(name)));
-}
-
 QString rootOf(const QString& path) {
     if (isNative(path))
         return QStringLiteral("/");
@@ -242,24 +236,26 @@ TFillTplPaths ResolveFillTplPaths(const TFillTplKeys& keys, const TFillTplEnviro
     const auto resolve = [&](const QString& path) -> QString {
         // A leading "\" means the root of the suite's drive.
         if (path.startsWith(u'\\'))
-            return rootOf(environment.srcPathZent) + path.mid(1);
+            return Identity::joinPath(rootOf(environment.srcPathZent), path.mid(1));
         return path;
     };
     TFillTplPaths paths;
     paths.source = resolve(keys.KaynakDosya);
     if (!keys.SablonDosya.isEmpty())
-        paths.templateFile = rootOf(environment.templateBase) + QStringLiteral("Zent\\HTM\\") +
-                             keys.SablonDosya + QStringLiteral(".DOS");
+        paths.templateFile =
+            Identity::joinPath(rootOf(environment.templateBase),
+                               QStringLiteral("Zent\\HTM\\") + keys.SablonDosya + QStringLiteral(".DOS"));
     if (!keys.KayitDosya.isEmpty())
         paths.destination = resolve(keys.KayitDosya);
     else if (!keys.SablonDosya.isEmpty())
-        paths.destination = joinPath(environment.tempFolder, keys.SablonDosya + QStringLiteral(".XLS"));
+        paths.destination =
+            Identity::joinPath(environment.tempFolder, keys.SablonDosya + QStringLiteral(".XLS"));
     else {
         QString name = fileNameOf(paths.source);
         const qsizetype dot = name.lastIndexOf(u'.');
         if (dot >= 0)
             name.truncate(dot);
-        paths.destination = joinPath(environment.tempFolder, name + QStringLiteral(".XLS"));
+        paths.destination = Identity::joinPath(environment.tempFolder, name + QStringLiteral(".XLS"));
     }
     return paths;
 }

@@ -66,6 +66,8 @@ void GlobalHotKeys::Unregister() {
     for (int key : {fUpKey, fDownKey})
         for (unsigned int locks : lockVariants)
             XUngrabKey(connection, key, Mod4Mask | locks, root);
+    // Wait until the server has released the keys, so whoever grabs them next right after us gets them.
+    XSync(connection, False);
     XCloseDisplay(connection);
     fDisplay = nullptr;
 }

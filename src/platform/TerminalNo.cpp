@@ -31,8 +31,10 @@ std::string AutoExecNtPath() {
     std::string root = envValue("SystemRoot");
     if (root.empty())
         root = envValue("WinDir");
+    // A native process has neither; a sibling program under Wine sees C:\windows, so look where
+    // it looks. The drive map matches each component in any letter case.
     if (root.empty())
-        return {};
+        return DriveMap::active().toNative("C:\\windows\\system32\\autoexec.nt");
     // The sibling programs see Windows paths; a native folder is accepted as well.
     if (root.front() == '/')
         return root + "/System32/AutoExec.NT";

@@ -14,7 +14,8 @@ namespace telvaran {
 std::string LookupTerminalNo(const std::string& override, const std::string& programName, bool withDefault,
                              CodePage ansiCodePage = CodePage::Cp1254);
 
-// The native path of "<SystemRoot or WinDir>\System32\AutoExec.NT"; empty when neither is set.
+// The native path of "<SystemRoot or WinDir>\System32\AutoExec.NT"; when neither is set, of
+// "C:\windows\system32\autoexec.nt" on the drive map (empty when C: is not mapped).
 std::string AutoExecNtPath();
 
 // The value of the last line that contains "ZENT=" once trimmed, stripped of blanks and upper-cased.

@@ -146,14 +146,38 @@ TEST_F(IdentityTest, TempFolderIsCreatedOnTheSystemDrive) {
     EXPECT_TRUE(std::filesystem::is_directory(fDir / "D/ZentTemp"));
 }
 
-TEST_F(IdentityTest, TempFolderFallsBackToTemp) {
-    // A drive that is not mapped cannot hold the folder.
+TEST_F(IdentityTest, TempFolderFallsBackToTempThenToTheSystemsFolder) {
+    // A drive that is not mapped cannot hold the folder; callers still get one they can write to.
     setEnv("SystemDrive", "Q:");
-    EXPECT_EQ(identity().GetFolderZentTemp(), QString());
+    EXPECT_EQ(identity().GetFolderZentTemp(), QStringLiteral("/tmp")) << "neither Temp nor TMPDIR";
+    std::filesystem::create_directories(fDir / "system");
+    setEnv("TMPDIR", (fDir / "system").c_str());
+    const QString system = QString::fromStdString((fDir / "system").string());
+    EXPECT_EQ(identity().GetFolderZentTemp(), system);
     setEnv("Temp", (fDir / "missing").c_str());
-    EXPECT_EQ(identity().GetFolderZentTemp(), QString());
+    EXPECT_EQ(identity().GetFolderZentTemp(), system) << "Temp names no folder";
+    setEnv("Temp", "D:\\Gecici");
+    EXPECT_EQ(identity().GetFolderZentTemp(), system) << "Temp names no folder";
+    std::filesystem::create_directories(fDir / "D/Gecici");
+    EXPECT_EQ(identity().GetFolderZentTemp(), QStringLiteral("D:\\Gecici"));
     setEnv("Temp", fDir.path().c_str());
     EXPECT_EQ(identity().GetFolderZentTemp(), QString::fromStdString(fDir.path().string()));
+}
+
+// Files in the temporary folder are named by joining, so a native fallback gets a native name.
+TEST_F(IdentityTest, FilesJoinedToTheTempFolderLieInIt) {
+    std::filesystem::create_directories(fDir / "system");
+    setEnv("TMPDIR", (fDir / "system").c_str());
+    struct Case {
+        const char* systemDrive;
+        const char* expected; // below the temporary folder
+    };
+    for (const Case& c : {Case{"D:", "D/ZentTemp/Stajer.001"}, Case{"Q:", "system/Stajer.001"}}) {
+        setEnv("SystemDrive", c.systemDrive);
+        const QString file = Identity::joinPath(identity().GetFolderZentTemp(), QStringLiteral("Stajer.001"));
+        EXPECT_EQ(Identity::nativePath(file), QString::fromStdString((fDir / c.expected).string()))
+            << c.systemDrive;
+    }
 }
 
 TEST_F(IdentityTest, TempFolderFromWinDirOrTheProgram) {

@@ -117,6 +117,24 @@ TEST_F(PUBAktarimCommandTest, NoInformationWhenTheLauncherWaits) {
     EXPECT_TRUE(dialogs().isEmpty());
 }
 
+// No drive can hold ZentTemp: the output goes to the system's temporary folder under a native name.
+TEST_F(PUBAktarimCommandTest, BuildsIntoTheSystemsTemporaryFolderWhenZentTempCannotBeMade) {
+    std::filesystem::create_directories(fDir / "system");
+    test::EnvGuard systemDrive("SystemDrive", "Q:");
+    test::EnvGuard temp("Temp", nullptr);
+    test::EnvGuard tempUpper("TEMP", nullptr);
+    test::EnvGuard tmpDir("TMPDIR", (fDir / "system").c_str());
+    fModule->WaitForProcess = true;
+    QString outputFileName;
+    runWith([&](TDialogTelvaranPUBAktarimXMLBuilder& dialog) {
+        outputFileName = dialog.OutputFileName;
+        dialog.ButtonOkExecute();
+    });
+    EXPECT_EQ(outputFileName, QString::fromStdString((fDir / "system/Stajer.001").string()));
+    EXPECT_TRUE(std::filesystem::exists(fDir / "system/Stajer.001"));
+    EXPECT_FALSE(std::filesystem::exists(fDir / "system\\Stajer.001"));
+}
+
 TEST_F(PUBAktarimCommandTest, ErrorsKeepTheWindowOpen) {
     QStringList open;
     runWith([&](TDialogTelvaranPUBAktarimXMLBuilder& dialog) {

@@ -148,5 +148,20 @@ INSTANTIATE_TEST_SUITE_P(
                                "D:\\Cikti\\a.xls", "D:\\Veri\\v.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A program folder on no mapped drive and the system's temporary folder are native paths: the
+// template and the output get native names, never a "\" inside a file name.
+TEST(FillTplPathsNative, JoinInTheFoldersOwnForm) {
+    TFillTplKeys keys;
+    keys.SablonDosya = QStringLiteral("Mizan");
+    keys.KaynakDosya = QStringLiteral("F:\\v.txt");
+    TFillTplEnvironment environment;
+    environment.srcPathZent = QStringLiteral("D:\\Zent");
+    environment.templateBase = QStringLiteral("/opt/muhasebe/Telvaran");
+    environment.tempFolder = QStringLiteral("/tmp");
+    const TFillTplPaths paths = ResolveFillTplPaths(keys, environment);
+    EXPECT_EQ(paths.templateFile, QStringLiteral("/Zent/HTM/Mizan.DOS"));
+    EXPECT_EQ(paths.destination, QStringLiteral("/tmp/Mizan.XLS"));
+}
+
 } // namespace
 } // namespace telvaran

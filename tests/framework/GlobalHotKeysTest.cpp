@@ -7,11 +7,11 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <string>
-#include <thread>
+
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
@@ -23,25 +23,33 @@ using telvaran::test::EnvGuard;
 
 namespace {
 
-// A private X server for the keys; the test's own Qt application stays offscreen.
+// A private X server for the keys; the test's own Qt application stays offscreen. Xvfb picks a
+// free display itself and reports it through -displayfd once it accepts clients, so tests running
+// side by side never race for one number. -noreset: by default the server resets when its last
+// client leaves, and a connection opened during the reset fails.
 class XServer {
 public:
     XServer() {
-        for (int number = 70; number < 99 && fPid <= 0; ++number) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-                std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-                continue;
-            fName = ":" + std::to_string(number);
-            fPid = fork();
-            if (fPid == 0) {
-                execlp("Xvfb", "Xvfb", fName.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
-                       static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        int report[2];
+        if (pipe(report) != 0)
+            return;
+        fPid = fork();
+        if (fPid == 0) {
+            close(report[0]);
+            const std::string fd = std::to_string(report[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
+                   "640x480x24", static_cast<char*>(nullptr));
+            _exit(127);
         }
+        close(report[1]);
+        std::string number;
+        pollfd readable{report[0], POLLIN, 0};
+        char c = 0;
+        while (fPid > 0 && poll(&readable, 1, 10000) > 0 && read(report[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(report[0]);
+        if (c == '\n' && !number.empty())
+            fName = ":" + number;
     }
     ~XServer() {
         if (fPid > 0) {

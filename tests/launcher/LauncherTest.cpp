@@ -114,6 +114,18 @@ TEST_F(LauncherProcessTest, TerminalNumberFromTheLaunchersOwnRegistryKey) {
     EXPECT_EQ(calls(), std::vector<Arguments>({{"-X", "007", fFolder}}));
 }
 
+// Without SystemRoot and WinDir the launcher reads the line where a sibling program under Wine
+// does, so both name the same command file.
+TEST_F(LauncherProcessTest, TerminalNumberFromAutoExecOnDriveC) {
+    fTemp.write("Zent Programs/Telvaran.Drives",
+                "[Drives]\nD=" + fTemp.path().string() + "\nC=" + (fTemp / "c").string() + "\n");
+    fTemp.write("c/Windows/System32/AutoExec.NT", "@echo off\r\nset zent = 005\r\n");
+    ASSERT_TRUE(Registry(RegistryRoot::CurrentUser).writeString("\\SoftWare\\Ravelkin", "TerminalNo", "007"));
+    EXPECT_EQ(runLauncher({}), 0);
+    ASSERT_TRUE(waitForCalls(1));
+    EXPECT_EQ(calls(), std::vector<Arguments>({{"-X", "005", fFolder}}));
+}
+
 TEST_F(LauncherProcessTest, NoArgumentWithTrayHandsOverWithoutWaitFlag) {
     test::FakeTray tray;
     ASSERT_TRUE(tray.listening());

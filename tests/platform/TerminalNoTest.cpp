@@ -1,5 +1,6 @@
 #include "platform/TerminalNo.h"
 
+#include "platform/DriveMap.h"
 #include "platform/Registry.h"
 #include "support/TempDir.h"
 
@@ -42,4 +43,32 @@ TEST(LookupTerminalNo, ReadsTheNativeSystemFolderAndTheProgramsKey) {
     dir.write("System32/AutoExec.NT", "SET ZENT=004\r\n");
     EXPECT_EQ(LookupTerminalNo("", "Ravelkin", false), "004");
     EXPECT_EQ(LookupTerminalNo(" 002 ", "Ravelkin", false), "002");
+}
+
+// A native process has neither SystemRoot nor WinDir; a sibling program under Wine reads
+// C:\windows\system32\autoexec.nt, whatever the letter case of the folders on disk.
+TEST(LookupTerminalNo, WithoutSystemFolderVariablesReadsDriveCsWindowsFolderInAnyCase) {
+    struct ActiveMapGuard {
+        ~ActiveMapGuard() { DriveMap::setActive(DriveMap()); }
+    } restore;
+    EnvGuard zent("Zent", nullptr);
+    EnvGuard zentUpper("ZENT", nullptr);
+    EnvGuard winDir("WinDir", nullptr);
+    EnvGuard systemRoot("SystemRoot", nullptr);
+    for (const char* file :
+         {"windows/system32/autoexec.nt", "WINDOWS/System32/AutoExec.NT", "Windows/SYSTEM32/AUTOEXEC.NT"}) {
+        TempDir dir;
+        EnvGuard registry("TELVARAN_REGISTRY_DIR", (dir / "reg").c_str());
+        DriveMap map;
+        map.set('C', (dir / "c").string());
+        DriveMap::setActive(map);
+        dir.write(std::string("c/") + file, "@echo off\r\nSET ZENT=005\r\n");
+        EXPECT_EQ(LookupTerminalNo("", "Ravelkin", false), "005") << file;
+    }
+
+    // No drive C: nothing to read, and the other sources still answer.
+    TempDir dir;
+    EnvGuard registry("TELVARAN_REGISTRY_DIR", (dir / "reg").c_str());
+    DriveMap::setActive(DriveMap());
+    EXPECT_EQ(LookupTerminalNo("", "Ravelkin", true), "001");
 }
