@@ -73,7 +73,11 @@ TEST(RichTextToPlain, TitlesBecomeOneLineOfPlainText) {
     }
 }
 
-class UpDatesWindowTest : public test::VendorDatabaseFixture {};
+// The window keeps its place in the program folder's Telvaran.Ini: a temporary one here.
+class UpDatesWindowTest : public test::VendorDatabaseFixture {
+protected:
+    test::EnvGuard fAppDir{"TELVARAN_APPDIR", fDir.path().c_str()};
+};
 
 TEST_F(UpDatesWindowTest, NotesNewestFirstWithHintsAndLinks) {
     auto* dialog = new TDialogTelvaranUpDates(*fModule);
