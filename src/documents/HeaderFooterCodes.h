@@ -14,9 +14,9 @@ struct THeaderFont {
     bool bold = false;
     bool italic = false;
     bool strikeout = false;
-    int underline = 0; // 0 none, 1 single, 2 double
-    int script = 0;    // 1 superscript, -1 subscript
-    QString name;      // empty: the style's font
+    int underline = 0;        // 0 none, 1 single, 2 double
+    int script = 0;           // 1 superscript, -1 subscript
+    QString name;             // empty: the style's font
     std::optional<int> size;  // points
     std::optional<int> color; // 0xRRGGBB
 

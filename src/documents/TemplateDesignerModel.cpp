@@ -185,7 +185,8 @@ QString TemplateDesignerModel::Save(const QString& templatePath, CodePage ansi) 
     return {};
 }
 
-std::vector<ValueRow> RenumberValues(const std::vector<ValueRow>& values, const std::vector<TemplateRow>& rows) {
+std::vector<ValueRow> RenumberValues(const std::vector<ValueRow>& values,
+                                     const std::vector<TemplateRow>& rows) {
     std::map<int, int> place;
     for (std::size_t i = 0; i < rows.size(); ++i)
         place.emplace(rows[i].RecId, static_cast<int>(i) + 1);

@@ -73,7 +73,8 @@ private:
 
 // The translations renumbered for `rows` written in this order: a translation of the row with
 // RecId r at index i gets RecNo i + 1; translations of no row are left out.
-std::vector<ValueRow> RenumberValues(const std::vector<ValueRow>& values, const std::vector<TemplateRow>& rows);
+std::vector<ValueRow> RenumberValues(const std::vector<ValueRow>& values,
+                                     const std::vector<TemplateRow>& rows);
 
 // The value translations of one template row replaced in the whole table: the rows of every other
 // template row stay as they were, in their order.

@@ -153,7 +153,8 @@ TEST_F(PUBAktarimCommandTest, TheCloseBoxIsGreyedWhileTheXmlIsWritten) {
     runWith([&](TDialogTelvaranPUBAktarimXMLBuilder& dialog) {
         QObject::connect(&dialog, &TDialogTelvaranPUBAktarimXMLBuilder::XmlWritingStarted, &dialog, [&] {
             seen << (CloseBoxEnabled(&dialog) ? QStringLiteral("close box") : QStringLiteral("greyed"));
-            seen << (dialog.CancelButton()->isEnabled() ? QStringLiteral("cancel") : QStringLiteral("no cancel"));
+            seen << (dialog.CancelButton()->isEnabled() ? QStringLiteral("cancel")
+                                                        : QStringLiteral("no cancel"));
             seen << (dialog.close() ? QStringLiteral("closed") : QStringLiteral("open"));
             QTest::keyClick(&dialog, Qt::Key_Escape);
             dialog.ButtonCancelExecute();
@@ -162,8 +163,8 @@ TEST_F(PUBAktarimCommandTest, TheCloseBoxIsGreyedWhileTheXmlIsWritten) {
         QObject::connect(&dialog, &QDialog::finished, &dialog, [&] { restored = CloseBoxEnabled(&dialog); });
         dialog.ButtonOkExecute();
     });
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("greyed"), QStringLiteral("no cancel"), QStringLiteral("open"),
-                                 QStringLiteral("open")}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("greyed"), QStringLiteral("no cancel"),
+                                 QStringLiteral("open"), QStringLiteral("open")}));
     EXPECT_TRUE(restored);
     EXPECT_TRUE(std::filesystem::exists(output()));
     EXPECT_EQ(dialogs(), QStringList{QStringLiteral("information|İşlem başarıyla tamamlandı.")});

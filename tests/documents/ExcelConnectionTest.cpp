@@ -132,10 +132,12 @@ TEST_F(ExcelConnectionTest, CellsAsTheRegionalTextsOfTheDriver) {
     QStringList titles;
     for (int c = 0; c < query.record().count(); ++c)
         titles << query.record().fieldName(c);
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("T#C# No"), QStringLiteral("Tarih"), QStringLiteral("Ücret")}));
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("T#C# No"), QStringLiteral("Tarih"), QStringLiteral("Ücret")}));
     QStringList rows;
     while (query.next())
-        rows << query.value(0).toString() + u'|' + query.value(1).toString() + u'|' + query.value(2).toString();
+        rows << query.value(0).toString() + u'|' + query.value(1).toString() + u'|' +
+                    query.value(2).toString();
     EXPECT_EQ(rows, (QStringList{QStringLiteral("12345678901|07.03.2024|1234,5"),
                                  QStringLiteral("1|07.03.2024 09:05:02|0,25")}));
 }

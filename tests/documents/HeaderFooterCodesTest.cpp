@@ -60,7 +60,8 @@ TEST(HeaderFooterCodes, CodesBecomeFieldsAndFormattingNeverText) {
     };
     for (const auto& row : rows) {
         const QString value = QString::fromUtf16(row.value);
-        EXPECT_EQ(describe(ParseHeaderFooterCodes(value)), QString::fromUtf16(row.runs)) << value.toStdString();
+        EXPECT_EQ(describe(ParseHeaderFooterCodes(value)), QString::fromUtf16(row.runs))
+            << value.toStdString();
     }
 }
 

@@ -151,7 +151,8 @@ class DialogLog {
 public:
     QStringList dialogs() const {
         QStringList result;
-        for (const QString& line : QString::fromStdString(fDir.read("notify.log")).split(u'\n', Qt::SkipEmptyParts)) {
+        for (const QString& line :
+             QString::fromStdString(fDir.read("notify.log")).split(u'\n', Qt::SkipEmptyParts)) {
             const QStringList fields = line.split(u'\t');
             if (fields.value(1) == QLatin1String("dialog"))
                 result << fields.value(2) + u'|' + fields.value(3);
@@ -175,8 +176,8 @@ TEST_F(TemplateDesignerTest, ASaveThatFailsKeepsTheWorkOnScreen) {
     EXPECT_TRUE(designer.isVisible());
     EXPECT_TRUE(designer.Model.Modified);
     EXPECT_EQ(designer.Model.Rows.size(), 5u);
-    EXPECT_EQ(log.dialogs(),
-              QStringList{QStringLiteral("error|Dosya oluşturulamadı (") + log.gone("Sablon.Tpl") + QStringLiteral(") !")});
+    EXPECT_EQ(log.dialogs(), QStringList{QStringLiteral("error|Dosya oluşturulamadı (") +
+                                         log.gone("Sablon.Tpl") + QStringLiteral(") !")});
 }
 
 TEST_F(TemplateDesignerTest, ATemplateNotYetWrittenStartsWithTheFirstRecord) {
@@ -200,8 +201,8 @@ TEST(TemplateValuesDialog, ASaveThatFailsKeepsTheWindowOpen) {
     dialog.ButtonOkExecute();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.cxGridValues->item(0, 1)->text(), QStringLiteral("Evet"));
-    EXPECT_EQ(log.dialogs(),
-              QStringList{QStringLiteral("error|Dosya oluşturulamadı (") + log.gone("Sablon.Val") + QStringLiteral(") !")});
+    EXPECT_EQ(log.dialogs(), QStringList{QStringLiteral("error|Dosya oluşturulamadı (") +
+                                         log.gone("Sablon.Val") + QStringLiteral(") !")});
 }
 
 TEST(TemplateValuesDialog, SavingOneRowKeepsTheOtherRowsTranslations) {

@@ -134,26 +134,33 @@ TEST_F(TransferBuilderTest, RepeatedSectionPerChildRowTranslationsAndPadding) {
 // their order puts them elsewhere in the file.
 TEST_F(TransferBuilderTest, TranslationsOfNewDesignerRowsReachTheXml) {
     const QString templateFile = QString::fromStdString((local / "Sablon.Tpl").string());
-    ASSERT_TRUE(SaveTemplate(templateFile, {section(1, "A", -1), field(2, "Id", "Ana$.Id", 1), field(3, "B", "Ana$.B", 1)},
+    ASSERT_TRUE(SaveTemplate(templateFile,
+                             {section(1, "A", -1), field(2, "Id", "Ana$.Id", 1), field(3, "B", "Ana$.B", 1)},
                              CodePage::Cp1254));
     TemplateDesignerModel model;
     model.Rows = LoadTemplate(templateFile, CodePage::Cp1254).value();
     model.Append();
-    model.Rows.back() = {5, {}, QStringLiteral("T"), QStringLiteral("Ana$.T"), false, 1, model.Rows.back().RecId};
+    model.Rows.back() = {5,     {}, QStringLiteral("T"),    QStringLiteral("Ana$.T"),
+                         false, 1,  model.Rows.back().RecId};
     model.Append();
-    model.Rows.back() = {4, {}, QStringLiteral("P"), QStringLiteral("Ana$.P"), false, 1, model.Rows.back().RecId};
+    model.Rows.back() = {4,     {}, QStringLiteral("P"),    QStringLiteral("Ana$.P"),
+                         false, 1,  model.Rows.back().RecId};
     SortByOrder(model.Rows);
     // What the value dialog writes for each of them.
     const QString valuesFile = ValuesFileName(templateFile);
     std::vector<ValueRow> values;
-    values = ReplaceRowValues(values, model.Rows[4].RecId, {{0, QStringLiteral("E"), QStringLiteral("Evet")}});
-    values = ReplaceRowValues(values, model.Rows[3].RecId, {{0, QStringLiteral("7"), QStringLiteral("Yedi")}});
+    values =
+        ReplaceRowValues(values, model.Rows[4].RecId, {{0, QStringLiteral("E"), QStringLiteral("Evet")}});
+    values =
+        ReplaceRowValues(values, model.Rows[3].RecId, {{0, QStringLiteral("7"), QStringLiteral("Yedi")}});
     ASSERT_TRUE(SaveValues(valuesFile, values, CodePage::Cp1254));
     ASSERT_EQ(model.Save(templateFile, CodePage::Cp1254), QString());
 
     const std::string xml = build(LoadTemplate(templateFile, CodePage::Cp1254).value());
-    EXPECT_NE(xml.find("  <A>\n    <Id Id=\"1\"/>\n    <B B=\"X\"/>\n    <P P=\"Yedi\"/>\n    <T T=\"Evet\"/>\n  </A>"),
-              std::string::npos)
+    EXPECT_NE(
+        xml.find(
+            "  <A>\n    <Id Id=\"1\"/>\n    <B B=\"X\"/>\n    <P P=\"Yedi\"/>\n    <T T=\"Evet\"/>\n  </A>"),
+        std::string::npos)
         << xml;
     EXPECT_NE(xml.find("<P P=\"8\"/>\n    <T T=\"H\"/>"), std::string::npos) << xml;
 }
