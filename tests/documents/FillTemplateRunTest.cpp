@@ -223,8 +223,9 @@ TEST_F(FillTemplateRun, PageSetupOfEverySheet) {
     keys.BaslikTekrar = QStringLiteral("1:2");
     keys.BaslikOrta = QStringLiteral("Mizan");
     keys.DipNotSag = QStringLiteral("Sayfa &P");
-    // Formatting, folder and picture codes never reach the printed text.
-    keys.BaslikSol = QStringLiteral("&B&14&\"Arial,Bold\"&KFF0000Rapor&B &U&Z&U&G");
+    // Formatting, folder and picture codes never reach the printed text. (No colour here: the
+    // office's own reading of a saved workbook shows the digits of a colour code.)
+    keys.BaslikSol = QStringLiteral("&B&14&\"Arial,Bold\"Rapor&B &U&Z&U&G");
     ASSERT_TRUE(RunFillTemplate(keys, environment));
     EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
 
