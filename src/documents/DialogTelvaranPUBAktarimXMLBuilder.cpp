@@ -7,6 +7,7 @@
 #include "documents/TemplateDialogs.h"
 #include "documents/TransferBuilder.h"
 #include "documents/TransferTexts.h"
+#include "framework/CloseBox.h"
 #include "framework/Messages.h"
 #include "framework/Utils.h"
 #include "framework/Threads.h"
@@ -149,7 +150,8 @@ void TDialogTelvaranPUBAktarimXMLBuilder::reject() {
 void TDialogTelvaranPUBAktarimXMLBuilder::closeEvent(QCloseEvent* Event) {
     if (Running) {
         Event->ignore();
-        ButtonCancelExecute();
+        if (!fWriting)
+            ButtonCancelExecute();
         return;
     }
     // FormCloseQuery: only when allowed, and allowed again afterwards.
@@ -159,6 +161,9 @@ void TDialogTelvaranPUBAktarimXMLBuilder::closeEvent(QCloseEvent* Event) {
 }
 
 void TDialogTelvaranPUBAktarimXMLBuilder::ButtonCancelExecute() {
+    // Escape still arrives here while the cancel button is disabled.
+    if (fWriting)
+        return;
     if (Running) {
         if (AskConfirmation(texts::CancelJobQuestion(), QString(), TTaskButton::tbNo) == TTaskButton::tbYes)
             BreakIt = true;
@@ -203,6 +208,15 @@ void TDialogTelvaranPUBAktarimXMLBuilder::ButtonOkExecute() {
     OkButton()->setFocus();
 }
 
+void TDialogTelvaranPUBAktarimXMLBuilder::SetWriting(bool On) {
+    fWriting = On;
+    SetCloseBoxEnabled(this, !On);
+    if (CancelButton())
+        CancelButton()->setEnabled(!On);
+    if (On)
+        emit XmlWritingStarted();
+}
+
 // False when the window stays open (an error was shown) or the user stopped the build.
 bool TDialogTelvaranPUBAktarimXMLBuilder::Build() {
     const auto rows = LoadTemplate(Identity::nativePath(TemplateFileName), AnsiCodePage);
@@ -237,8 +251,7 @@ bool TDialogTelvaranPUBAktarimXMLBuilder::Build() {
 
     cxProgressBar->setRange(0, 0);
     cxProgressBar->setFormat(text(tt::WritingXml));
-    if (CancelButton())
-        CancelButton()->setEnabled(false);
+    SetWriting(true);
     const QString output = Identity::nativePath(OutputFileName);
     TransferXml xml;
     bool written = false;
@@ -249,8 +262,7 @@ bool TDialogTelvaranPUBAktarimXMLBuilder::Build() {
                 xml.bytes && !output.isEmpty() && writeFileAtomically(output.toStdString(), *xml.bytes, 0644);
         },
         true);
-    if (CancelButton())
-        CancelButton()->setEnabled(true);
+    SetWriting(false);
     cxProgressBar->setRange(0, 1);
     cxProgressBar->setFormat(QString());
     connection.Close();

@@ -45,6 +45,12 @@ public:
     void ButtonCancelExecute();
     // Ctrl+Shift+F12.
     void OpenDesigner();
+    // While the XML is being written nothing may stop it: no close box, no cancel.
+    bool Writing() const { return fWriting; }
+
+signals:
+    // The build is past its rows and the XML is about to be written.
+    void XmlWritingStarted();
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -55,7 +61,9 @@ protected:
 
 private:
     void SetInputsEnabled(bool On);
+    void SetWriting(bool On);
     bool Build();
+    bool fWriting = false;
 };
 
 // Shows the builder modally unless one is open. The output goes to the suite's temporary folder as

@@ -1,13 +1,14 @@
 #include "documents/ExcelConnection.h"
 
 #include "documents/TransferTexts.h"
+#include "framework/FormatSettings.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-#include <cmath>
 #include <freexl.h>
 #include <memory>
 
@@ -28,27 +29,38 @@ struct Workbook {
     }
 };
 
-// Cells are kept as the text the queries read them as: whole numbers without a fraction, other
-// numbers with Excel's 15 significant digits, dates and times as FreeXL spells them (ISO).
+// A date, date-time or time cell as FreeXL spells it (ISO); a time alone falls on the day the
+// serial dates count from, as it does in the workbook.
+QDateTime cellDateTime(int type, const QString& iso) {
+    if (type == FREEXL_CELL_TIME)
+        return {QDate(1899, 12, 30), QTime::fromString(iso, QStringLiteral("HH:mm:ss"))};
+    if (type == FREEXL_CELL_DATE)
+        return {QDate::fromString(iso, QStringLiteral("yyyy-MM-dd")), QTime(0, 0)};
+    return QDateTime::fromString(iso, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// Cells are kept as the text the workbook driver of the office programs gave the transfer:
+// templates' translation files are keyed on it and the sibling programs read it from the XML.
+// Numbers and dates are therefore spelled by the regional settings.
 QVariant cellValue(const void* handle, unsigned row, unsigned short column) {
     FreeXL_CellValue cell;
     if (freexl_get_cell_value(handle, row, column, &cell) != FREEXL_OK)
         return {};
     switch (cell.type) {
     case FREEXL_CELL_INT:
-        return QString::number(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE: {
-        const double number = cell.value.double_value;
-        if (std::abs(number) < 1e15 && number == std::trunc(number))
-            return QString::number(static_cast<qint64>(number));
-        return QString::number(number, 'g', 15);
-    }
+        return FloatToStr(cell.value.int_value);
+    case FREEXL_CELL_DOUBLE:
+        return FloatToStr(cell.value.double_value);
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
+        return QString::fromUtf8(cell.value.text_value);
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return QString::fromUtf8(cell.value.text_value);
+    case FREEXL_CELL_TIME: {
+        const QString iso = QString::fromUtf8(cell.value.text_value);
+        const QDateTime moment = cellDateTime(cell.type, iso);
+        return moment.isValid() ? DateTimeToStr(moment) : iso;
+    }
     default:
         return {};
     }
@@ -138,7 +150,9 @@ bool ExcelConnection::Load() {
         QStringList names;
         QSet<QString> seen;
         for (unsigned short c = 0; c < columns; ++c) {
+            // The driver allows no "." in a column name and writes "#" for it.
             QString name = rows > 0 ? cellText(cellValue(book.handle, 0, c)).trimmed() : QString();
+            name.replace(u'.', u'#');
             if (name.isEmpty() || seen.contains(name.toLower()))
                 name = QStringLiteral("F%1").arg(c + 1);
             seen.insert(name.toLower());

@@ -7,8 +7,9 @@
 namespace telvaran {
 
 // A workbook (.xls) seen as a database, the way the transfer template designer and builder query
-// it: one table per worksheet named "<sheet>$", the sheet's first row as column names (an empty or
-// repeated title becomes "F<column number>"), every further non-empty row as a record. The
+// it: one table per worksheet named "<sheet>$", the sheet's first row as column names ("." written
+// "#"; an empty or repeated title becomes "F<column number>"), every further non-empty row as a
+// record, each cell as text with numbers and dates in the regional form (FormatSettings). The
 // workbook is read once into an in-memory SQLite database when the connection opens; queries are
 // plain SQL on this->database().
 class ExcelConnection {

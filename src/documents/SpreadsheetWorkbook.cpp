@@ -1,10 +1,12 @@
 #include "documents/SpreadsheetWorkbook.h"
 
+#include "documents/HeaderFooterCodes.h"
 #include "documents/OfficeInternal.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <com/sun/star/awt/FontSlant.hpp>
+#include <com/sun/star/awt/FontStrikeout.hpp>
 #include <com/sun/star/awt/FontUnderline.hpp>
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/awt/Size.hpp>
@@ -39,6 +41,7 @@
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/text/FilenameDisplayFormat.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/util/NumberFormat.hpp>
@@ -108,65 +111,77 @@ sal_Int32 hundredthsOfMm(int points) {
     return static_cast<sal_Int32>(static_cast<long long>(points) * 2540 / 72);
 }
 
-// Excel's header and footer codes as text and fields of the office.
+const char* fieldService(THeaderField field) {
+    switch (field) {
+    case THeaderField::PageNumber:
+        return "com.sun.star.text.TextField.PageNumber";
+    case THeaderField::PageCount:
+        return "com.sun.star.text.TextField.PageCount";
+    case THeaderField::SheetName:
+        return "com.sun.star.text.TextField.SheetName";
+    case THeaderField::Date:
+        return "com.sun.star.text.TextField.Date";
+    case THeaderField::Time:
+        return "com.sun.star.text.TextField.Time";
+    case THeaderField::FileName:
+    case THeaderField::FilePath:
+        return "com.sun.star.text.TextField.FileName";
+    case THeaderField::None:
+        break;
+    }
+    return nullptr;
+}
+
+// Only what the codes switched on is set, so the rest keeps the page style's formatting.
+void applyHeaderFont(const Reference<css::beans::XPropertySet>& range, const THeaderFont& font) {
+    if (font.bold)
+        range->setPropertyValue("CharWeight", Any(css::awt::FontWeight::BOLD));
+    if (font.italic)
+        range->setPropertyValue("CharPosture", Any(css::awt::FontSlant_ITALIC));
+    if (font.underline != 0)
+        range->setPropertyValue("CharUnderline", Any(font.underline == 2 ? css::awt::FontUnderline::DOUBLE
+                                                                         : css::awt::FontUnderline::SINGLE));
+    if (font.strikeout)
+        range->setPropertyValue("CharStrikeout", Any(css::awt::FontStrikeout::SINGLE));
+    if (font.script != 0) {
+        // The office's automatic raise or lowering, at its usual reduced height.
+        range->setPropertyValue("CharEscapement", Any(static_cast<sal_Int16>(font.script > 0 ? 101 : -101)));
+        range->setPropertyValue("CharEscapementHeight", Any(static_cast<sal_Int8>(58)));
+    }
+    if (!font.name.isEmpty())
+        range->setPropertyValue("CharFontName", Any(ou(font.name)));
+    if (font.size)
+        range->setPropertyValue("CharHeight", Any(static_cast<float>(*font.size)));
+    if (font.color)
+        range->setPropertyValue("CharColor", Any(static_cast<sal_Int32>(*font.color)));
+}
+
+// Excel's header and footer codes as text, fields and character formatting of the office.
 void writeHeaderText(const Reference<css::text::XText>& text,
                      const Reference<css::lang::XMultiServiceFactory>& factory, const QString& value) {
     text->setString(OUString());
     const auto cursor = text->createTextCursor();
-    QString plain;
-    const auto flush = [&] {
-        if (!plain.isEmpty())
-            text->insertString(Reference<css::text::XTextRange>(cursor.get()), ou(plain), false);
+    for (const THeaderRun& run : ParseHeaderFooterCodes(value)) {
         cursor->gotoEnd(false);
-        plain.clear();
-    };
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (c != u'&' || i + 1 >= value.size()) {
-            plain += c;
+        sal_Int16 length = 0;
+        if (run.field == THeaderField::None) {
+            text->insertString(Reference<css::text::XTextRange>(cursor.get()), ou(run.text), false);
+            length = static_cast<sal_Int16>(std::min<qsizetype>(run.text.size(), SAL_MAX_INT16));
+        } else {
+            Reference<css::beans::XPropertySet> field(
+                factory->createInstance(OUString::createFromAscii(fieldService(run.field))), UNO_QUERY_THROW);
+            if (run.field == THeaderField::FilePath)
+                field->setPropertyValue("FileFormat", Any(css::text::FilenameDisplayFormat::PATH));
+            text->insertTextContent(Reference<css::text::XTextRange>(cursor.get()),
+                                    Reference<css::text::XTextContent>(field, UNO_QUERY_THROW), false);
+            length = 1; // a field is one character of the text
+        }
+        if (run.font == THeaderFont{})
             continue;
-        }
-        const QChar code = value[i + 1].toUpper();
-        const char* service = nullptr;
-        switch (code.unicode()) {
-        case u'P':
-            service = "com.sun.star.text.TextField.PageNumber";
-            break;
-        case u'N':
-            service = "com.sun.star.text.TextField.PageCount";
-            break;
-        case u'A':
-            service = "com.sun.star.text.TextField.SheetName";
-            break;
-        case u'D':
-            service = "com.sun.star.text.TextField.Date";
-            break;
-        case u'T':
-            service = "com.sun.star.text.TextField.Time";
-            break;
-        case u'F':
-            service = "com.sun.star.text.TextField.FileName";
-            break;
-        default:
-            break;
-        }
-        if (code == u'&') {
-            plain += u'&';
-            ++i;
-            continue;
-        }
-        if (!service) {
-            plain += c;
-            continue;
-        }
-        flush();
-        Reference<css::text::XTextContent> field(factory->createInstance(OUString::createFromAscii(service)),
-                                                 UNO_QUERY_THROW);
-        text->insertTextContent(Reference<css::text::XTextRange>(cursor.get()), field, false);
         cursor->gotoEnd(false);
-        ++i;
+        cursor->goLeft(length, true);
+        applyHeaderFont(Reference<css::beans::XPropertySet>(cursor, UNO_QUERY_THROW), run.font);
     }
-    flush();
 }
 
 void writeHeaderFooter(const Reference<css::beans::XPropertySet>& style,

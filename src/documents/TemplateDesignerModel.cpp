@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <map>
 
 namespace telvaran {
 
@@ -49,7 +50,11 @@ bool TemplateDesignerModel::IsLeaf(int row) const {
 }
 
 void TemplateDesignerModel::Append() {
-    Rows.emplace_back();
+    for (const TemplateRow& row : Rows)
+        fLastRecId = std::max(fLastRecId, row.RecId);
+    TemplateRow row;
+    row.RecId = ++fLastRecId;
+    Rows.push_back(std::move(row));
     Modified = true;
 }
 
@@ -135,6 +140,65 @@ void TemplateDesignerModel::RenameSheet(const QString& oldSheet, const QString& 
         Modified = true;
     }
     MarkUsedColumns();
+}
+
+std::vector<int> TemplateDesignerModel::ParentRows() const {
+    const int count = static_cast<int>(Rows.size());
+    std::map<int, int> byOrder;
+    for (int i = 0; i < count; ++i)
+        byOrder.emplace(Rows[static_cast<std::size_t>(i)].Order, i);
+    std::vector<int> parents(Rows.size(), -1);
+    for (int i = 0; i < count; ++i) {
+        const auto found = byOrder.find(Rows[static_cast<std::size_t>(i)].ParentId);
+        if (found != byOrder.end() && found->second != i)
+            parents[static_cast<std::size_t>(i)] = found->second;
+    }
+    // A row whose parents lead back to itself would hang under nothing visible.
+    std::vector<int> result = parents;
+    for (int i = 0; i < count; ++i) {
+        int current = parents[static_cast<std::size_t>(i)];
+        for (int steps = 0; current >= 0 && steps < count; ++steps) {
+            if (current == i) {
+                result[static_cast<std::size_t>(i)] = -1;
+                break;
+            }
+            current = parents[static_cast<std::size_t>(current)];
+        }
+    }
+    return result;
+}
+
+QString TemplateDesignerModel::Save(const QString& templatePath, CodePage ansi) {
+    if (!SaveTemplate(templatePath, Rows, ansi))
+        return templatePath;
+    const QString valuesPath = ValuesFileName(templatePath);
+    // A translation file that cannot be read is left as it is, as the builder would find it.
+    if (const auto values = LoadValues(valuesPath, ansi)) {
+        const std::vector<ValueRow> renumbered = RenumberValues(*values, Rows);
+        if (renumbered != *values && !SaveValues(valuesPath, renumbered, ansi))
+            return valuesPath;
+    }
+    for (std::size_t i = 0; i < Rows.size(); ++i)
+        Rows[i].RecId = static_cast<int>(i) + 1;
+    fLastRecId = static_cast<int>(Rows.size());
+    Modified = false;
+    return {};
+}
+
+std::vector<ValueRow> RenumberValues(const std::vector<ValueRow>& values,
+                                     const std::vector<TemplateRow>& rows) {
+    std::map<int, int> place;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        place.emplace(rows[i].RecId, static_cast<int>(i) + 1);
+    std::vector<ValueRow> result;
+    for (ValueRow value : values) {
+        const auto found = place.find(value.RecNo);
+        if (found == place.end())
+            continue;
+        value.RecNo = found->second;
+        result.push_back(std::move(value));
+    }
+    return result;
 }
 
 std::vector<ValueRow> ReplaceRowValues(const std::vector<ValueRow>& all, int recNo,

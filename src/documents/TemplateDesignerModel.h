@@ -36,6 +36,8 @@ public:
     // A row is a leaf when no row names its Order as parent.
     bool IsLeaf(int row) const;
 
+    // A new row with the record number the table gives it: one past the highest number given so
+    // far, so two new rows never share translations and a deleted row's number is not reused.
     void Append();
     // Dropping a column onto a row: refused on a section row (and a sheet node is never a column,
     // so the caller passes an empty column for it). The old mapping is cleared first.
@@ -53,9 +55,26 @@ public:
     // Every mapping on `oldSheet` moves to `newSheet`, keeping its column part.
     void RenameSheet(const QString& oldSheet, const QString& newSheet);
 
+    // Per row, the row it hangs under in the tree, -1 for the top level: the first row whose
+    // Order is its ParentId; none when there is no such row or when following the parents leads
+    // back to the row itself, so rows whose parents point at each other stay in sight to be mended.
+    std::vector<int> ParentRows() const;
+
+    // Writes the rows to the template file and moves the translations of its ".Val" file to the
+    // record numbers the rows get when the file is read again (their place in it); translations
+    // of deleted rows go. The rows then carry those numbers. Answers the file that could not be
+    // written, empty when both were.
+    QString Save(const QString& templatePath, CodePage ansi);
+
 private:
     QSet<QString> fUsed;
+    int fLastRecId = 0;
 };
+
+// The translations renumbered for `rows` written in this order: a translation of the row with
+// RecId r at index i gets RecNo i + 1; translations of no row are left out.
+std::vector<ValueRow> RenumberValues(const std::vector<ValueRow>& values,
+                                     const std::vector<TemplateRow>& rows);
 
 // The value translations of one template row replaced in the whole table: the rows of every other
 // template row stay as they were, in their order.

@@ -3,6 +3,7 @@
 #include "documents/ExcelConnection.h"
 #include "documents/TransferTexts.h"
 #include "framework/Messages.h"
+#include "framework/Utils.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,7 +21,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <functional>
-#include <map>
 
 namespace telvaran {
 
@@ -126,7 +126,11 @@ void TDialogTelvaranValues::ButtonOkExecute() {
             continue;
         rows.push_back({RecNo, cell(0), cell(1)});
     }
-    SaveValues(FileName, ReplaceRowValues(fAll, RecNo, rows), AnsiCodePage);
+    // On a read-only or vanished share the translations would be lost: the window stays open.
+    if (!SaveValues(FileName, ReplaceRowValues(fAll, RecNo, rows), AnsiCodePage)) {
+        ShowError(FillPlaceholders(text(tt::FileNotCreated), {FileName}), QString());
+        return;
+    }
     done(QDialog::Accepted);
 }
 
@@ -259,12 +263,13 @@ TDialogTelvaranPUBAktarimTemplate::TDialogTelvaranPUBAktarimTemplate(QWidget* Ow
 
 void TDialogTelvaranPUBAktarimTemplate::FormShow() {
     setWindowTitle(text(tt::DesignerCaption) + QStringLiteral(" (") + TemplateFileName + u')');
+    // Record numbers start again with the file, as the table's do when it is loaded.
+    Model = TemplateDesignerModel();
     if (auto rows = LoadTemplate(TemplateFileName, AnsiCodePage)) {
         Model.Rows = std::move(*rows);
         SortByOrder(Model.Rows);
     } else {
-        Model.Rows.clear();
-        Model.Rows.emplace_back();
+        Model.Append();
     }
     ExcelConnection connection;
     connection.SetConnectionStringExcel(ExcelFileName);
@@ -278,7 +283,6 @@ void TDialogTelvaranPUBAktarimTemplate::FormShow() {
 void TDialogTelvaranPUBAktarimTemplate::Refresh() {
     fFilling = true;
     cxDBTreeListSrcFields->clear();
-    std::map<int, QTreeWidgetItem*> byOrder;
     std::vector<QTreeWidgetItem*> items;
     for (std::size_t i = 0; i < Model.Rows.size(); ++i) {
         const TemplateRow& r = Model.Rows[i];
@@ -292,12 +296,11 @@ void TDialogTelvaranPUBAktarimTemplate::Refresh() {
         item->setData(0, kRowRole, static_cast<int>(i));
         item->setFlags(item->flags() | Qt::ItemIsEditable | Qt::ItemIsUserCheckable | Qt::ItemIsDropEnabled);
         items.push_back(item);
-        byOrder.emplace(r.Order, item);
     }
+    const std::vector<int> parents = Model.ParentRows();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const auto parent = byOrder.find(Model.Rows[i].ParentId);
-        if (parent != byOrder.end() && parent->second != items[i])
-            parent->second->addChild(items[i]);
+        if (parents[i] >= 0)
+            items[static_cast<std::size_t>(parents[i])]->addChild(items[i]);
         else
             cxDBTreeListSrcFields->addTopLevelItem(items[i]);
     }
@@ -404,8 +407,12 @@ void TDialogTelvaranPUBAktarimTemplate::TemplatePageReNameExecute() {
 }
 
 void TDialogTelvaranPUBAktarimTemplate::ButtonOkExecute() {
-    SaveTemplate(TemplateFileName, Model.Rows, AnsiCodePage);
-    Model.Modified = false;
+    // On a read-only or vanished share the user's work stays in the window.
+    const QString failed = Model.Save(TemplateFileName, AnsiCodePage);
+    if (!failed.isEmpty()) {
+        ShowError(FillPlaceholders(text(tt::FileNotCreated), {failed}), QString());
+        return;
+    }
     done(QDialog::Accepted);
 }
 

@@ -3,11 +3,13 @@
 #include "documents/DialogTelvaranPUBAktarimXMLBuilder.h"
 #include "documents/TransferDocuments.h"
 #include "documents/TransferTemplate.h"
+#include "framework/CloseBox.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -159,6 +161,31 @@ TEST_F(PUBAktarimCommandTest, ErrorsKeepTheWindowOpen) {
                                       QStringLiteral("error|İl Id sahası boş tanımlanamaz !"),
                                       QStringLiteral("error|Kayıtlara erişim sırasında hata oluştu !")}));
     EXPECT_FALSE(std::filesystem::exists(output()));
+}
+
+// While the XML is written the close box is greyed and neither it nor Escape stops anything; both
+// come back afterwards.
+TEST_F(PUBAktarimCommandTest, TheCloseBoxIsGreyedWhileTheXmlIsWritten) {
+    QStringList seen;
+    bool restored = false;
+    runWith([&](TDialogTelvaranPUBAktarimXMLBuilder& dialog) {
+        QObject::connect(&dialog, &TDialogTelvaranPUBAktarimXMLBuilder::XmlWritingStarted, &dialog, [&] {
+            seen << (CloseBoxEnabled(&dialog) ? QStringLiteral("close box") : QStringLiteral("greyed"));
+            seen << (dialog.CancelButton()->isEnabled() ? QStringLiteral("cancel")
+                                                        : QStringLiteral("no cancel"));
+            seen << (dialog.close() ? QStringLiteral("closed") : QStringLiteral("open"));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            dialog.ButtonCancelExecute();
+            seen << (dialog.isVisible() ? QStringLiteral("open") : QStringLiteral("closed"));
+        });
+        QObject::connect(&dialog, &QDialog::finished, &dialog, [&] { restored = CloseBoxEnabled(&dialog); });
+        dialog.ButtonOkExecute();
+    });
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("greyed"), QStringLiteral("no cancel"),
+                                 QStringLiteral("open"), QStringLiteral("open")}));
+    EXPECT_TRUE(restored);
+    EXPECT_TRUE(std::filesystem::exists(output()));
+    EXPECT_EQ(dialogs(), QStringList{QStringLiteral("information|İşlem başarıyla tamamlandı.")});
 }
 
 TEST_F(PUBAktarimCommandTest, CancelDuringTheBuildWritesNothing) {

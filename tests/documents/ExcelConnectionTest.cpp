@@ -1,6 +1,7 @@
 #include "documents/ExcelConnection.h"
 
 #include "WorkbookMaker.h"
+#include "framework/FormatSettings.h"
 #include "support/TempDir.h"
 
 #include <QSqlQuery>
@@ -24,7 +25,11 @@ protected:
               {},
               {2, "Ali \"Veli\"", 12345678901.0, SheetCell(), "b"}}},
             {QStringLiteral("Çocuk Listesi"), {{"Id", "Ad"}, {1, "Can"}, {1, "Ece"}, {2, "Efe"}}},
-            {QStringLiteral("Tek"), {{"Başlık"}}}};
+            {QStringLiteral("Tek"), {{"Başlık"}}},
+            {QStringLiteral("Bicim"),
+             {{"T.C. No", "Tarih", "Ücret"},
+              {12345678901.0, QDateTime(QDate(2024, 3, 7), QTime(0, 0)), 1234.5},
+              {1, QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2)), 0.25}}}};
         workbook.Make(sheets);
     }
     static void TearDownTestSuite() {
@@ -46,7 +51,7 @@ TEST_F(ExcelConnectionTest, OneTablePerSheetWithFirstRowAsColumns) {
     connection.SetConnectionStringExcel(path());
     ASSERT_TRUE(connection.Open()) << connection.errorText().toStdString();
     EXPECT_EQ(connection.Tables(), (QStringList{QStringLiteral("Personel$"), QStringLiteral("Çocuk Listesi$"),
-                                                QStringLiteral("Tek$")}));
+                                                QStringLiteral("Tek$"), QStringLiteral("Bicim$")}));
 
     QSqlQuery query(connection.database());
     ASSERT_TRUE(query.exec(QStringLiteral("Select * From [Personel$]")));
@@ -103,7 +108,38 @@ TEST_F(ExcelConnectionTest, RepointingAnOpenConnectionReopensIt) {
                                std::filesystem::copy_options::overwrite_existing);
     connection.SetConnectionStringExcel(copy);
     EXPECT_TRUE(connection.IsOpen());
-    EXPECT_EQ(connection.Tables().size(), 3);
+    EXPECT_EQ(connection.Tables().size(), 4);
+}
+
+// Existing translation files are keyed on the texts the office programs' workbook driver gave, so
+// numbers and dates read as it spelled them with Turkish regional settings, and "." in a title
+// becomes "#".
+TEST_F(ExcelConnectionTest, CellsAsTheRegionalTextsOfTheDriver) {
+    const QChar date = FormatSettings::dateSeparator(), time = FormatSettings::timeSeparator();
+    const QChar decimal = FormatSettings::decimalSeparator();
+    const DateOrder order = FormatSettings::dateOrder();
+    FormatSettings::initFromLocale(QLocale(QStringLiteral("tr_TR")));
+    ExcelConnection connection;
+    connection.SetConnectionStringExcel(path());
+    const bool opened = connection.Open();
+    FormatSettings::setSeparators(date, time);
+    FormatSettings::setDecimalSeparator(decimal);
+    FormatSettings::setDateOrder(order);
+    ASSERT_TRUE(opened) << connection.errorText().toStdString();
+
+    QSqlQuery query(connection.database());
+    ASSERT_TRUE(query.exec(QStringLiteral("Select * From [Bicim$]")));
+    QStringList titles;
+    for (int c = 0; c < query.record().count(); ++c)
+        titles << query.record().fieldName(c);
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("T#C# No"), QStringLiteral("Tarih"), QStringLiteral("Ücret")}));
+    QStringList rows;
+    while (query.next())
+        rows << query.value(0).toString() + u'|' + query.value(1).toString() + u'|' +
+                    query.value(2).toString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("12345678901|07.03.2024|1234,5"),
+                                 QStringLiteral("1|07.03.2024 09:05:02|0,25")}));
 }
 
 TEST(ExcelConnection, UnreadableWorkbookGivesTurkishError) {

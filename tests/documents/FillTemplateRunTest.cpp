@@ -223,6 +223,9 @@ TEST_F(FillTemplateRun, PageSetupOfEverySheet) {
     keys.BaslikTekrar = QStringLiteral("1:2");
     keys.BaslikOrta = QStringLiteral("Mizan");
     keys.DipNotSag = QStringLiteral("Sayfa &P");
+    // Formatting, folder and picture codes never reach the printed text. (No colour here: the
+    // office's own reading of a saved workbook shows the digits of a colour code.)
+    keys.BaslikSol = QStringLiteral("&B&14&\"Arial,Bold\"Rapor&B &U&Z&U&G");
     ASSERT_TRUE(RunFillTemplate(keys, environment));
     EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
 
@@ -274,6 +277,8 @@ TEST_F(FillTemplateRun, PageSetupOfEverySheet) {
                     5);
         EXPECT_EQ(workbook->TitleRows(sheet), (std::pair{1, 2}));
         EXPECT_EQ(workbook->HeaderFooterTexts(sheet, false).value(1), QStringLiteral("Mizan"));
+        const QString left = workbook->HeaderFooterTexts(sheet, false).value(0);
+        EXPECT_TRUE(left.startsWith(QStringLiteral("Rapor ")) && !left.contains(u'&')) << left.toStdString();
         EXPECT_TRUE(workbook->HeaderFooterTexts(sheet, true).value(2).startsWith(QStringLiteral("Sayfa ")));
     }
 }

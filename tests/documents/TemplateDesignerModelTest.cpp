@@ -1,5 +1,7 @@
 #include "documents/TemplateDesignerModel.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 namespace telvaran {
@@ -84,6 +86,96 @@ TEST_F(TemplateDesignerModelTest, NewRowsAndDeletion) {
     model.Delete({1, 2});
     EXPECT_EQ(model.Rows.size(), 4u);
     EXPECT_FALSE(model.IsUsed(QStringLiteral("Ana$"), QStringLiteral("Id")));
+}
+
+// The memory table numbers records on: a new row never shares a number, a deleted one is not reused.
+TEST_F(TemplateDesignerModelTest, NewRowsGetTheNextRecordNumbers) {
+    model.Append();
+    model.Append();
+    EXPECT_EQ(model.Rows[5].RecId, 6);
+    EXPECT_EQ(model.Rows[6].RecId, 7);
+    model.Delete({6});
+    model.Append();
+    EXPECT_EQ(model.Rows.back().RecId, 8);
+
+    TemplateDesignerModel empty;
+    empty.Append();
+    EXPECT_EQ(empty.Rows[0].RecId, 1);
+}
+
+TEST(TemplateDesignerTree, RowsInALoopOfParentsStayAtTheTop) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, int>> rows; // Order, ParentId
+        std::vector<int> parents;
+    } cases[] = {
+        {"plain tree", {{1, -1}, {2, 1}, {3, 2}}, {-1, 0, 1}},
+        {"own parent", {{1, 1}, {2, 1}}, {-1, 0}},
+        {"two point at each other", {{1, 2}, {2, 1}, {3, -1}}, {-1, -1, -1}},
+        {"a loop of three", {{1, 3}, {2, 1}, {3, 2}}, {-1, -1, -1}},
+        {"under a loop", {{1, 2}, {2, 1}, {3, 1}, {4, 3}}, {-1, -1, 0, 2}},
+        {"missing parent", {{1, 7}, {2, 0}}, {-1, -1}},
+        {"first of equal orders", {{1, -1}, {1, -1}, {2, 1}}, {-1, -1, 0}},
+    };
+    for (const auto& c : cases) {
+        TemplateDesignerModel model;
+        for (const auto& [order, parent] : c.rows)
+            model.Rows.push_back({order, {}, {}, {}, false, parent, 0});
+        EXPECT_EQ(model.ParentRows(), c.parents) << c.name;
+    }
+}
+
+// Translations hang on record numbers, which a reload gives by place in the file: saving carries
+// them to the new numbers, new rows included, and drops those of deleted rows.
+TEST_F(TemplateDesignerModelTest, SavingCarriesTranslationsToTheNumbersOfTheFile) {
+    test::TempDir dir;
+    const QString templateFile = QString::fromStdString((dir / "Sablon.Tpl").string());
+    const QString valuesFile = QString::fromStdString((dir / "Sablon.Val").string());
+    ASSERT_TRUE(SaveValues(valuesFile,
+                           {{2, QStringLiteral("1"), QStringLiteral("Bir")},
+                            {3, QStringLiteral("x"), QStringLiteral("silinecek")},
+                            {4, QStringLiteral("a"), QStringLiteral("A")}},
+                           CodePage::Cp1254));
+    // Two new rows, as the value dialog writes their translations; the first sorts to the top.
+    model.Append();
+    model.Rows.back().SrcFieldName = QStringLiteral("Yeni1");
+    model.Rows.back().Order = 0;
+    model.Append();
+    model.Rows.back().SrcFieldName = QStringLiteral("Yeni2");
+    SortByOrder(model.Rows);
+    auto values = LoadValues(valuesFile, CodePage::Cp1254).value();
+    values = ReplaceRowValues(values, 6, {{0, QStringLiteral("E"), QStringLiteral("Evet")}});
+    values = ReplaceRowValues(values, 7, {{0, QStringLiteral("E"), QStringLiteral("Erkek")}});
+    ASSERT_TRUE(SaveValues(valuesFile, values, CodePage::Cp1254));
+    model.Delete({3}); // "No", RecId 3
+
+    ASSERT_EQ(model.Save(templateFile, CodePage::Cp1254), QString());
+    EXPECT_FALSE(model.Modified);
+
+    const auto rows = LoadTemplate(templateFile, CodePage::Cp1254).value();
+    const auto saved = LoadValues(valuesFile, CodePage::Cp1254).value();
+    QStringList found;
+    for (const TemplateRow& row : rows)
+        for (const ValueRow& value : saved)
+            if (value.RecNo == row.RecId)
+                found << row.SrcFieldName + u':' + value.SrcValue + u'=' + value.DstValue;
+    EXPECT_EQ(found, (QStringList{QStringLiteral("Yeni1:E=Evet"), QStringLiteral("Id:1=Bir"),
+                                  QStringLiteral("Ad:a=A"), QStringLiteral("Yeni2:E=Erkek")}));
+    EXPECT_EQ(saved.size(), 4u) << "the deleted row's translation is gone";
+    // The rows in memory now carry the numbers of the file, and the next new row follows them.
+    for (std::size_t i = 0; i < model.Rows.size(); ++i)
+        EXPECT_EQ(model.Rows[i].RecId, rows[i].RecId);
+    model.Append();
+    EXPECT_EQ(model.Rows.back().RecId, 7);
+}
+
+TEST_F(TemplateDesignerModelTest, SavingIntoAFolderThatIsGoneNamesTheFile) {
+    test::TempDir dir;
+    const QString templateFile = QString::fromStdString((dir / "yok" / "Sablon.Tpl").string());
+    model.Modified = true;
+    EXPECT_EQ(model.Save(templateFile, CodePage::Cp1254), templateFile);
+    EXPECT_TRUE(model.Modified);
+    EXPECT_EQ(model.Rows[4].RecId, 5);
 }
 
 TEST(TemplateValues, SavingOneRowKeepsTheOthers) {

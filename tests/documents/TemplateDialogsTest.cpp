@@ -135,6 +135,76 @@ TEST_F(TemplateDesignerTest, SavingWritesTheTemplateAndCancellingAsksFirst) {
     EXPECT_EQ(saved->back().Order, 9999);
 }
 
+TEST_F(TemplateDesignerTest, RowsWhoseParentsPointAtEachOtherAreShownAtTheTop) {
+    designer.Model.Rows[0].ParentId = 2; // "Kisi" under "Id", which is under "Kisi"
+    designer.Refresh();
+    ASSERT_EQ(designer.cxDBTreeListSrcFields->topLevelItemCount(), 2);
+    EXPECT_EQ(designer.RowOf(designer.cxDBTreeListSrcFields->topLevelItem(0)), 0);
+    EXPECT_EQ(designer.RowOf(designer.cxDBTreeListSrcFields->topLevelItem(1)), 1);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_NE(designer.ItemOfRow(row), nullptr) << row;
+}
+
+// The notify log of one test with the messages answering themselves, and paths in a folder that
+// is not there.
+class DialogLog {
+public:
+    QStringList dialogs() const {
+        QStringList result;
+        for (const QString& line :
+             QString::fromStdString(fDir.read("notify.log")).split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList fields = line.split(u'\t');
+            if (fields.value(1) == QLatin1String("dialog"))
+                result << fields.value(2) + u'|' + fields.value(3);
+        }
+        return result;
+    }
+    QString gone(const char* name) const { return QString::fromStdString((fDir / "yok" / name).string()); }
+
+private:
+    test::TempDir fDir;
+    test::EnvGuard fLog{"TELVARAN_NOTIFY_LOG", (fDir / "notify.log").c_str()};
+    test::EnvGuard fAnswers{"TELVARAN_DIALOGS", "yes"};
+};
+
+TEST_F(TemplateDesignerTest, ASaveThatFailsKeepsTheWorkOnScreen) {
+    DialogLog log;
+    designer.SourceFieldsAddExecute();
+    designer.show();
+    designer.TemplateFileName = log.gone("Sablon.Tpl");
+    designer.ButtonOkExecute();
+    EXPECT_TRUE(designer.isVisible());
+    EXPECT_TRUE(designer.Model.Modified);
+    EXPECT_EQ(designer.Model.Rows.size(), 5u);
+    EXPECT_EQ(log.dialogs(), QStringList{QStringLiteral("error|Dosya oluşturulamadı (") +
+                                         log.gone("Sablon.Tpl") + QStringLiteral(") !")});
+}
+
+TEST_F(TemplateDesignerTest, ATemplateNotYetWrittenStartsWithTheFirstRecord) {
+    designer.TemplateFileName = QString::fromStdString((local / "Yeni.Tpl").string());
+    designer.FormShow();
+    ASSERT_EQ(designer.Model.Rows.size(), 1u);
+    EXPECT_EQ(designer.Model.Rows[0].RecId, 1);
+    EXPECT_FALSE(designer.Model.Modified);
+}
+
+TEST(TemplateValuesDialog, ASaveThatFailsKeepsTheWindowOpen) {
+    DialogLog log;
+    TDialogTelvaranValues dialog;
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog.RecNo = 1;
+    dialog.FileName = log.gone("Sablon.Val");
+    dialog.FormShow();
+    dialog.show();
+    dialog.cxGridValues->item(0, 0)->setText(QStringLiteral("E"));
+    dialog.cxGridValues->item(0, 1)->setText(QStringLiteral("Evet"));
+    dialog.ButtonOkExecute();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.cxGridValues->item(0, 1)->text(), QStringLiteral("Evet"));
+    EXPECT_EQ(log.dialogs(), QStringList{QStringLiteral("error|Dosya oluşturulamadı (") +
+                                         log.gone("Sablon.Val") + QStringLiteral(") !")});
+}
+
 TEST(TemplateValuesDialog, SavingOneRowKeepsTheOtherRowsTranslations) {
     test::TempDir dir;
     const QString file = QString::fromStdString((dir / "Sablon.Val").string());

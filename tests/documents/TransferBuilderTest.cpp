@@ -2,6 +2,7 @@
 
 #include "WorkbookMaker.h"
 #include "documents/ExcelConnection.h"
+#include "documents/TemplateDesignerModel.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,41 @@ TEST_F(TransferBuilderTest, RepeatedSectionPerChildRowTranslationsAndPadding) {
                                                 "    </C>\n"
                                                 "  </A>\n"
                                                 "</Personeller>\n");
+}
+
+// Rows added in the designer keep their own translations through saving and reloading, also when
+// their order puts them elsewhere in the file.
+TEST_F(TransferBuilderTest, TranslationsOfNewDesignerRowsReachTheXml) {
+    const QString templateFile = QString::fromStdString((local / "Sablon.Tpl").string());
+    ASSERT_TRUE(SaveTemplate(templateFile,
+                             {section(1, "A", -1), field(2, "Id", "Ana$.Id", 1), field(3, "B", "Ana$.B", 1)},
+                             CodePage::Cp1254));
+    TemplateDesignerModel model;
+    model.Rows = LoadTemplate(templateFile, CodePage::Cp1254).value();
+    model.Append();
+    model.Rows.back() = {5,     {}, QStringLiteral("T"),    QStringLiteral("Ana$.T"),
+                         false, 1,  model.Rows.back().RecId};
+    model.Append();
+    model.Rows.back() = {4,     {}, QStringLiteral("P"),    QStringLiteral("Ana$.P"),
+                         false, 1,  model.Rows.back().RecId};
+    SortByOrder(model.Rows);
+    // What the value dialog writes for each of them.
+    const QString valuesFile = ValuesFileName(templateFile);
+    std::vector<ValueRow> values;
+    values =
+        ReplaceRowValues(values, model.Rows[4].RecId, {{0, QStringLiteral("E"), QStringLiteral("Evet")}});
+    values =
+        ReplaceRowValues(values, model.Rows[3].RecId, {{0, QStringLiteral("7"), QStringLiteral("Yedi")}});
+    ASSERT_TRUE(SaveValues(valuesFile, values, CodePage::Cp1254));
+    ASSERT_EQ(model.Save(templateFile, CodePage::Cp1254), QString());
+
+    const std::string xml = build(LoadTemplate(templateFile, CodePage::Cp1254).value());
+    EXPECT_NE(
+        xml.find(
+            "  <A>\n    <Id Id=\"1\"/>\n    <B B=\"X\"/>\n    <P P=\"Yedi\"/>\n    <T T=\"Evet\"/>\n  </A>"),
+        std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<P P=\"8\"/>\n    <T T=\"H\"/>"), std::string::npos) << xml;
 }
 
 TEST_F(TransferBuilderTest, TemplateOrderDecidesNotFileOrder) {

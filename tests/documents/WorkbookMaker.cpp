@@ -14,13 +14,29 @@ QString escaped(const QString& text) {
 }
 
 QByteArray flatSpreadsheet(const std::vector<Sheet>& sheets) {
-    QString xml =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
-                       "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">\n"
-                       "<office:body><office:spreadsheet>\n");
+    QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
+        "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">\n"
+        // Date cells carry a date (or date and time) format, as a user's would.
+        "<office:automatic-styles>"
+        "<number:date-style style:name=\"ND\"><number:day number:style=\"long\"/>"
+        "<number:text>.</number:text><number:month number:style=\"long\"/>"
+        "<number:text>.</number:text><number:year number:style=\"long\"/></number:date-style>"
+        "<number:date-style style:name=\"NT\"><number:day number:style=\"long\"/>"
+        "<number:text>.</number:text><number:month number:style=\"long\"/>"
+        "<number:text>.</number:text><number:year number:style=\"long\"/>"
+        "<number:text> </number:text><number:hours number:style=\"long\"/>"
+        "<number:text>:</number:text><number:minutes number:style=\"long\"/>"
+        "<number:text>:</number:text><number:seconds number:style=\"long\"/></number:date-style>"
+        "<style:style style:name=\"cD\" style:family=\"table-cell\" style:data-style-name=\"ND\"/>"
+        "<style:style style:name=\"cT\" style:family=\"table-cell\" style:data-style-name=\"NT\"/>"
+        "</office:automatic-styles>\n"
+        "<office:body><office:spreadsheet>\n");
     for (const Sheet& sheet : sheets) {
         xml += QStringLiteral("<table:table table:name=\"%1\">\n").arg(escaped(sheet.name));
         for (const auto& row : sheet.rows) {
@@ -41,6 +57,14 @@ QByteArray flatSpreadsheet(const std::vector<Sheet>& sheets) {
                     xml +=
                         QStringLiteral("<table:table-cell office:value-type=\"float\" office:value=\"%1\"/>")
                             .arg(cell.number, 0, 'g', 17);
+                    break;
+                case SheetCell::Date:
+                    xml +=
+                        QStringLiteral("<table:table-cell table:style-name=\"%1\" office:value-type=\"date\" "
+                                       "office:date-value=\"%2\"/>")
+                            .arg(cell.date.time() == QTime(0, 0) ? QStringLiteral("cD")
+                                                                 : QStringLiteral("cT"),
+                                 cell.date.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
                     break;
                 }
             }

@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 
+#include <QDateTime>
 #include <QString>
 #include <filesystem>
 #include <memory>
@@ -10,17 +11,20 @@
 
 namespace telvaran::test {
 
-// A cell of a generated worksheet: text, a number, or empty.
+// A cell of a generated worksheet: text, a number, a date (shown with its time when it has one),
+// or empty.
 struct SheetCell {
-    enum Kind { Empty, Text, Number } kind = Empty;
+    enum Kind { Empty, Text, Number, Date } kind = Empty;
     QString text;
     double number = 0;
+    QDateTime date;
 
     SheetCell() = default;
     SheetCell(const char* value) : kind(Text), text(QString::fromUtf8(value)) {}
     SheetCell(const QString& value) : kind(Text), text(value) {}
     SheetCell(double value) : kind(Number), number(value) {}
     SheetCell(int value) : kind(Number), number(value) {}
+    SheetCell(const QDateTime& value) : kind(Date), date(value) {}
 };
 
 struct Sheet {
