@@ -271,13 +271,33 @@ TEST(ProcessMessageQueueTest, KeepsMessagesUntilTheWindowExistsThenHandsThemOver
     ASSERT_TRUE(server.listen());
     RecordingHandler window;
 
-    const auto runUntil = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 2000 && !done(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Runs the event loop for `milliseconds`, or less once `done` holds.
+    const auto runFor = [](int milliseconds, const std::function<bool()>& done) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        poll.start(5);
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        if (!done())
+            loop.exec();
         return done();
     };
-    const auto sendFrom = [](std::uint32_t code, std::string bytes, std::atomic<bool>& answered) {
-        return std::thread([code, bytes = std::move(bytes), &answered] {
+    const auto runUntil = [&runFor](const std::function<bool()>& done) { return runFor(20000, done); };
+    // Senders block until answered; every one is joined, also when a check fails.
+    std::vector<std::thread> senders;
+    struct Joiner {
+        std::vector<std::thread>& threads;
+        ~Joiner() {
+            for (std::thread& thread : threads)
+                if (thread.joinable())
+                    thread.join();
+        }
+    } joiner{senders};
+    const auto sendFrom = [&senders](std::uint32_t code, std::string bytes, std::atomic<bool>& answered) {
+        senders.emplace_back([code, bytes = std::move(bytes), &answered] {
             bool found = false;
             SendCopyData(code, bytes, found);
             answered = found;
@@ -285,23 +305,20 @@ TEST(ProcessMessageQueueTest, KeepsMessagesUntilTheWindowExistsThenHandsThemOver
     };
 
     std::atomic<bool> first{false}, position{false}, waiting{false}, later{false};
-    std::thread a = sendFrom(7, RunRecord{"001", "C:\\Zent", false}.encode(), first);
+    sendFrom(7, RunRecord{"001", "C:\\Zent", false}.encode(), first);
     ASSERT_TRUE(runUntil([&] { return first.load(); })) << "no wait flag: answered while kept";
-    std::thread b = sendFrom(4, WaitRecord{"", "", 40, 0}.encode(), position);
+    sendFrom(4, WaitRecord{"", "", 40, 0}.encode(), position);
     ASSERT_TRUE(runUntil([&] { return position.load(); }));
-    std::thread c = sendFrom(7, RunRecord{"002", "C:\\Zent", true}.encode(), waiting);
+    sendFrom(7, RunRecord{"002", "C:\\Zent", true}.encode(), waiting);
     ASSERT_TRUE(runUntil([&] { return queue.pending() == 3; }));
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    runFor(100, [] { return false; });
     EXPECT_FALSE(waiting) << "the waiting sender is kept waiting";
     EXPECT_TRUE(window.calls.empty());
 
     queue.setTarget(&window);
     // Arrives after the window exists, but before the kept ones were handed over.
-    std::thread d = sendFrom(6, "", later);
+    sendFrom(6, "", later);
     ASSERT_TRUE(runUntil([&] { return waiting && later; }));
-    for (std::thread* sender : {&a, &b, &c, &d})
-        sender->join();
     EXPECT_EQ(window.calls, (std::vector<QString>{QStringLiteral("run:001|C:\\Zent|0"), QStringLiteral("position:40"),
                                                   QStringLiteral("run:002|C:\\Zent|1"), QStringLiteral("closeWait")}));
     EXPECT_EQ(queue.pending(), 0u);
