@@ -7,6 +7,7 @@ Codes 1-5 carry the wait record: two UTF-16LE text fields of 512 bytes, then two
 numbers; the tray program answers with a 32-bit result once it has handled the message.
 """
 import os
+import re
 import socket
 import struct
 import sys
@@ -23,8 +24,12 @@ def main() -> int:
     record = b""
     if 1 <= code <= 5:
         record = text_field(args[0]) + text_field(args[1]) + struct.pack("<ii", int(args[2] or 0), int(args[3] or 0))
-    runtime = os.environ.get("XDG_RUNTIME_DIR")
-    folder = os.path.join(runtime, "telvaran") if runtime else f"/tmp/telvaran-{os.getuid()}"
+    runtime = os.environ.get("XDG_RUNTIME_DIR", "")
+    if runtime.startswith("/") and os.path.isdir(runtime):
+        folder = os.path.join(runtime, "telvaran")
+    else:
+        host = re.sub(r"[^A-Za-z0-9._-]", "_", socket.gethostname()) or "localhost"
+        folder = os.path.join(os.path.expanduser("~"), ".cache", "telvaran", "run-" + host)
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as connection:
         connection.connect(os.path.join(folder, "TFormTelvaran"))
         connection.sendall(struct.pack("<II", code, len(record)) + record)

@@ -1,7 +1,9 @@
 #include "core/FolderArchiver.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <ctime>
 #include <exception>
@@ -72,13 +74,127 @@ void setEntryTime(zip_t* za, zip_uint64_t index, time_t time) {
                              kBothHeaders);
 }
 
-bool readable(const fs::path& file) {
-    // O_NONBLOCK: never hang on a special file that slipped through.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// The file as the walk finds it, opened never through a link; nullopt when it cannot be read or is no
+// longer a regular file. O_NONBLOCK: never hang on a special file that slipped in.
+std::optional<struct stat> readableFile(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
-        return false;
+        return std::nullopt;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
-    return true;
+    return regular ? std::optional<struct stat>(st) : std::nullopt;
+}
+
+// Where an open descriptor really leads, as the kernel resolved it.
+std::string openedPath(int fd) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[PATH_MAX + 1];
+    const ssize_t n = ::readlink(link, target, PATH_MAX);
+    return n > 0 ? std::string(target, std::size_t(n)) : std::string();
+}
+
+// The data of one walked file, read when the archive is written. The walk checked the path, but libzip
+// reads it only at the end; in a folder others can write, the name may lead elsewhere by then (the file
+// made a link, a folder on the way made a link). So it is reopened without following a link and must still
+// be a regular file at the very path the walk took (which holds no link), else the archive fails rather
+// than hold data from outside the tree.
+struct WalkedFile {
+    std::string path; // canonical
+    std::string name;
+    struct stat seen {};
+    std::string* changed; // receives the entry name when the path no longer leads to a file of the tree
+    int fd = -1;
+    zip_error_t error{};
+};
+
+zip_int64_t walkedFileCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* file = static_cast<WalkedFile*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN: {
+        const int fd = ::open(file->path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0) {
+            const int cause = errno;
+            if (cause == ELOOP)
+                *file->changed = file->name;
+            zip_error_set(&file->error, ZIP_ER_OPEN, cause);
+            return -1;
+        }
+        struct stat now {};
+        if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || openedPath(fd) != file->path) {
+            ::close(fd);
+            *file->changed = file->name;
+            zip_error_set(&file->error, ZIP_ER_OPEN, ESTALE);
+            return -1;
+        }
+        file->fd = fd;
+        return 0;
+    }
+    case ZIP_SOURCE_READ:
+        for (;;) {
+            const ssize_t n = ::read(file->fd, data, length);
+            if (n >= 0)
+                return n;
+            if (errno != EINTR) {
+                zip_error_set(&file->error, ZIP_ER_READ, errno);
+                return -1;
+            }
+        }
+    case ZIP_SOURCE_CLOSE:
+        if (file->fd >= 0)
+            ::close(file->fd);
+        file->fd = -1;
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &file->error);
+        if (!st)
+            return -1;
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        st->size = zip_uint64_t(file->seen.st_size);
+        st->mtime = file->seen.st_mtime;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+        // What libzip's own file source records: Unix host, the mode, and the DOS read-only bit.
+        auto* attributes = ZIP_SOURCE_GET_ARGS(zip_file_attributes_t, data, length, &file->error);
+        if (!attributes)
+            return -1;
+        attributes->valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES;
+        attributes->host_system = ZIP_OPSYS_UNIX;
+        attributes->external_file_attributes =
+            zip_uint32_t(file->seen.st_mode) << 16 | ((file->seen.st_mode & S_IWUSR) ? 0 : 1);
+        return sizeof(*attributes);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&file->error, data, length);
+    case ZIP_SOURCE_FREE:
+        if (file->fd >= 0)
+            ::close(file->fd);
+        zip_error_fini(&file->error);
+        delete file;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS,
+                                              ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+    default:
+        zip_error_set(&file->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+zip_source_t* walkedFileSource(const fs::path& file, const std::string& name, const struct stat& seen,
+                               std::string* changed, zip_error_t* error) {
+    auto* state = new WalkedFile{file.string(), name, seen, changed};
+    zip_error_init(&state->error);
+    zip_source_t* source = zip_source_function_create(walkedFileCallback, state, error);
+    if (!source) {
+        zip_error_fini(&state->error);
+        delete state;
+    }
+    return source;
 }
 
 bool inside(const fs::path& root, const fs::path& path) {
@@ -161,6 +277,9 @@ public:
         return false;
     }
 
+    // The entry whose path no longer led to its file when the archive was written; empty when none.
+    const std::string& changedFile() const { return fChangedFile; }
+
 private:
     void skip(const std::string& name) { fResult.skipped << QString::fromStdString(name); }
 
@@ -181,7 +300,8 @@ private:
         }
         if (isArchiveItself(target))
             return true;
-        return addFile(link, name);
+        // Read through the resolved path, which holds no link the archive would have to follow later.
+        return addFile(target, name);
     }
 
     bool addDirectory(const fs::path& folder, const std::string& name) {
@@ -203,11 +323,12 @@ private:
     bool addFile(const fs::path& file, const std::string& name) {
         if (isArchiveItself(file))
             return true;
-        struct stat st {};
-        if (::stat(file.c_str(), &st) != 0 || !readable(file)) {
+        const std::optional<struct stat> seen = readableFile(file);
+        if (!seen) {
             skip(name);
             return true;
         }
+        const struct stat& st = *seen;
         const zip_int64_t existing = zip_name_locate(fZa, name.c_str(), 0);
         if (existing >= 0 && !newerOnDisk(st.st_mtime, archivedTime(fZa, zip_uint64_t(existing)))) {
             ++fResult.unchanged;
@@ -215,7 +336,7 @@ private:
         }
         zip_error_t error;
         zip_error_init(&error);
-        zip_source_t* source = zip_source_file_create(file.c_str(), 0, -1, &error);
+        zip_source_t* source = walkedFileSource(file, name, st, &fChangedFile, &error);
         if (!source) {
             const QString message = QString::fromUtf8(zip_error_strerror(&error));
             zip_error_fini(&error);
@@ -260,6 +381,7 @@ private:
     bool fArchiveInside;
     const FolderArchiveOptions& fOptions;
     FolderArchiveResult& fResult;
+    std::string fChangedFile;
 };
 
 // Callbacks from inside zip_close, on the archiving thread.
@@ -324,7 +446,10 @@ FolderArchiveResult archive(const QString& archivePath, const QString& sourceFol
     zip_register_cancel_callback_with_state(za, closeCancel, nullptr, &state);
     // All reading and compressing happens here, into a temporary file renamed over the archive.
     if (zip_close(za) != 0) {
-        if (!result.cancelled)
+        if (!archiver.changedFile().empty())
+            result.message = QStringLiteral("%1: made a link or moved during the backup")
+                                 .arg(QString::fromStdString(archiver.changedFile()));
+        else if (!result.cancelled)
             result.message = QStringLiteral("%1: %2").arg(archivePath, QString::fromUtf8(zip_strerror(za)));
         zip_discard(za);
         return result;

@@ -24,6 +24,10 @@ namespace telvaran {
 // - The archive is written to a temporary file beside it and renamed over it at the end, so a
 //   failure or a cancel leaves the previous archive as it was.
 // - Files that cannot be read are skipped and listed, rather than failing the whole archive.
+// - File data is read when the archive is written, by a descriptor opened without following a link
+//   that must lead to a regular file at the path the walk took: a file made a link in between, or
+//   reached through a folder made a link, fails the archive, naming the file, and the previous
+//   archive stays.
 struct FolderArchiveOptions {
     // The overall percentage, 0..100, reported when it changes; called on the archiving thread.
     std::function<void(int)> progress;

@@ -26,6 +26,7 @@
 #include <QSessionManager>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <typeinfo>
@@ -52,12 +53,29 @@ public:
     }
 };
 
+// Without the run-time folder there is neither the single-instance lock nor the launcher's socket, so the
+// program cannot run; it says why instead of ending like a second copy.
+int reportUnusableRuntimeDir(int argc, char** argv, const RuntimeDirCheck& runtime) {
+    std::fprintf(stderr, "Telvaran: run-time folder %s cannot be used: %s\n",
+                 runtime.folder.empty() ? "(none)" : runtime.folder.c_str(), runtime.problem.c_str());
+    InstallDialogRelease();
+    TelvaranApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Telvaran"));
+    QApplication::setApplicationDisplayName(text(texts::ApplicationTitle));
+    ShowError(text(texts::RuntimeFolderUnusable).replace(u'|', QString::fromStdString(runtime.folder)),
+              text(texts::RuntimeFolderUnusableContent));
+    return 1;
+}
+
 } // namespace
 
 int RunTelvaran(int argc, char** argv, const InstallSubsystems& installSubsystems) {
     // The session lock stands in for the named mutex: a second copy ends at once, showing nothing.
     // The launcher may have been started with pipes that are gone by the time we write to them.
     std::signal(SIGPIPE, SIG_IGN);
+    const RuntimeDirCheck runtime = checkRuntimeDir();
+    if (!runtime.usable())
+        return reportUnusableRuntimeDir(argc, argv, runtime);
     SessionLock instanceLock("Zent_News");
     if (!instanceLock.tryAcquire())
         return 0;

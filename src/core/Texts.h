@@ -14,6 +14,12 @@ inline constexpr char16_t GreetingText[] = u"Simgeye sağ tıklayarak uygulama m
 inline constexpr char16_t ConfirmExit[] = u"Uygulamadan çıkmak istediğinize emin misiniz ?";
 inline constexpr char16_t NotAvailableYet[] = u"Bu işlem bu sürümde henüz kullanılamıyor.";
 inline constexpr char16_t PageNotConfigured[] = u"Sayfanın adresi ayarlarda tanımlanmamış.";
+// Our own: the per-user run-time folder (single-instance lock, launcher socket) cannot be used; "|" is
+// the folder.
+inline constexpr char16_t RuntimeFolderUnusable[] = u"Oturum klasörü kullanılamıyor (|) !";
+inline constexpr char16_t RuntimeFolderUnusableContent[] =
+    u"Uygulama başlatılamadı. Klasör oluşturulamadı ya da bir bağlantı veya başka bir kullanıcıya ait. "
+    u"Klasörü silip uygulamayı yeniden başlatınız.";
 
 // Command file. The first two are shown after "[" + command word + "] ".
 inline constexpr char16_t CommandRunning[] = u"komutu şu anda çalışıyor !";

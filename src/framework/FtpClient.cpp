@@ -1,10 +1,14 @@
 #include "framework/FtpClient.h"
 
+#include "platform/AtomicFile.h"
+
 #include <cstdio>
 #include <curl/curl.h>
 #include <filesystem>
 #include <mutex>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace telvaran {
 
@@ -282,17 +286,28 @@ std::optional<int64_t> FtpClient::fileSize(const std::string& path) {
 
 bool FtpClient::download(const std::string& path, const std::string& localFile) {
     prepare();
-    // Into a side file first: a failed transfer must not leave half a file under the real name.
-    const std::string part = localFile + ".part";
-    std::FILE* file = std::fopen(part.c_str(), "wb");
+    // Into a side file first: a failed transfer must not leave half a file under the real name. Its name is
+    // new and random, so a link planted beside the target is never written through.
+    const SideFile side = createSideFile(localFile + ".", ".part");
+    const std::string& part = side.path;
+    std::FILE* file = side.fd >= 0 ? ::fdopen(side.fd, "wb") : nullptr;
     if (!file) {
-        fError = "cannot write " + part;
+        if (side.fd >= 0) {
+            ::close(side.fd);
+            ::unlink(part.c_str());
+        }
+        fError = "cannot write " + localFile + ".part";
         return false;
     }
     curl_easy_setopt(fHandle->easy, CURLOPT_URL, url(path, false).c_str());
     curl_easy_setopt(fHandle->easy, CURLOPT_WRITEFUNCTION, &WriteToFile);
     curl_easy_setopt(fHandle->easy, CURLOPT_WRITEDATA, file);
     bool ok = perform();
+    // The downloaded file gets the mode any new file of the user gets.
+    if (ok && ::fchmod(::fileno(file), static_cast<mode_t>(modeUnderUmask(0666))) != 0) {
+        ok = false;
+        fError = "cannot write " + part;
+    }
     if (std::fclose(file) != 0 && ok) {
         ok = false;
         fError = "cannot write " + part;

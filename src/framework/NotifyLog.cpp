@@ -57,7 +57,9 @@ void AppendNotifyLog(const QStringList& Fields) {
     if (path.isEmpty())
         return;
     const QByteArray line = NotifyLogLine(QDateTime::currentDateTime(), Fields);
-    const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a link: the log may lie in a folder other users can write.
+    const int fd =
+        ::open(path.toLocal8Bit().constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return;
     // One write keeps the line whole between processes; a short write (full disk) is finished

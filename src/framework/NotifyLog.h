@@ -18,7 +18,8 @@ namespace telvaran {
 //   answer    dialogs only: the button returned (Ok, Cancel, Yes, YesToAll, No, NoToAll, All,
 //             Abort, ReTry, Ignore), or Held for a dialog that starts waiting (DialogHold.h)
 // Tabs and line ends inside a field become blanks. Each line goes out in one write() on a file
-// opened with O_APPEND, so several processes can share one log. Errors are ignored.
+// opened with O_APPEND, so several processes can share one log; a link at the log's name is not
+// followed (nothing is written). Errors are ignored.
 
 // The path from TELVARAN_NOTIFY_LOG; empty when unset.
 QString NotifyLogPath();

@@ -1,8 +1,11 @@
 #include "platform/AtomicFile.h"
 
-#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace telvaran {
@@ -31,18 +34,66 @@ void syncFolderOf(const std::string& file) {
     }
 }
 
+bool randomHex(std::string& out) {
+    unsigned char bytes[8];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += static_cast<std::size_t>(n);
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    out.clear();
+    for (const unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return true;
+}
+
 } // namespace
 
+SideFile createSideFile(const std::string& prefix, const std::string& suffix) {
+    // A taken name is someone's planted file or a 2^-64 coincidence; a few tries settle either.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string random;
+        if (!randomHex(random))
+            return {};
+        std::string path = prefix + random + suffix;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            return {fd, std::move(path)};
+        if (errno != EEXIST && errno != EINTR)
+            return {};
+    }
+    return {};
+}
+
+unsigned modeUnderUmask(unsigned mode) {
+    unsigned mask = 022;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Umask:", 0) == 0) {
+            mask = static_cast<unsigned>(std::strtoul(line.c_str() + 6, nullptr, 8));
+            break;
+        }
+    }
+    return mode & ~mask & 07777;
+}
+
 bool writeFileAtomically(const std::string& file, std::string_view bytes, unsigned mode) {
-    static std::atomic<unsigned> counter{0};
-    const std::string temp = file + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0)
+    const SideFile temp = createSideFile(file + ".tmp-");
+    if (temp.fd < 0)
         return false;
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), file.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    const bool written = writeAll(temp.fd, bytes) &&
+                         ::fchmod(temp.fd, static_cast<mode_t>(modeUnderUmask(mode))) == 0 &&
+                         ::fsync(temp.fd) == 0;
+    const bool closed = ::close(temp.fd) == 0;
+    if (!written || !closed || ::rename(temp.path.c_str(), file.c_str()) != 0) {
+        ::unlink(temp.path.c_str());
         return false;
     }
     syncFolderOf(file);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <sys/stat.h>
@@ -309,14 +308,14 @@ bool IniFile::save() {
     std::string bytes(fBom ? byteOrderMark(fEncoding, fBigEndian) : std::string_view());
     for (const Line& line : fLines)
         bytes += encodeLine(line);
-    // Write through a symbolic link, and keep the permissions of the file we replace.
-    std::error_code ec;
-    std::string target = fPath;
-    if (std::filesystem::is_symlink(fPath, ec))
-        target = std::filesystem::weakly_canonical(fPath, ec).string();
+    // Settings lie in folders other users may write: a link at the name may have been planted there, so it
+    // is neither followed nor replaced. The permissions of the file we replace are kept.
     struct stat info {};
-    const unsigned mode = ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;
-    return writeFileAtomically(target, bytes, mode);
+    const bool exists = ::lstat(fPath.c_str(), &info) == 0;
+    if (exists && S_ISLNK(info.st_mode))
+        return false;
+    const unsigned mode = exists ? (info.st_mode & 07777) : 0644;
+    return writeFileAtomically(fPath, bytes, mode);
 }
 
 } // namespace telvaran

@@ -53,7 +53,8 @@ public:
     void deleteKey(std::string_view section, std::string_view key);             // every copy in the section
     void eraseSection(std::string_view section);                                // every occurrence
 
-    // Temp file in the same folder + rename; keeps an existing file's permissions.
+    // Temp file in the same folder + rename; keeps an existing file's permissions. False, writing
+    // nothing, when the path is a symbolic link.
     bool save();
 
 private:

@@ -120,8 +120,15 @@ int RunProcessToFile(const std::string& program, const std::vector<std::string>&
     const int fd = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return -1;
-    const pid_t pid = spawn(program, arguments, {}, fd);
+    const int code = RunProcessToFd(program, arguments, fd);
     ::close(fd);
+    return code;
+}
+
+int RunProcessToFd(const std::string& program, const std::vector<std::string>& arguments, int outputFd) {
+    if (outputFd < 0)
+        return -1;
+    const pid_t pid = spawn(program, arguments, {}, outputFd);
     return pid < 0 ? -1 : waitForChild(pid);
 }
 

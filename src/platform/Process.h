@@ -20,6 +20,10 @@ int RunProcess(const std::string& program, const std::vector<std::string>& argum
 int RunProcessToFile(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& outputFile);
 
+// Like RunProcessToFile, with standard output and error going to an open descriptor, which stays open; what
+// the program writes goes where the descriptor's offset is.
+int RunProcessToFd(const std::string& program, const std::vector<std::string>& arguments, int outputFd);
+
 // Waits for a process started by RunProcess without waiting and returns its exit code as RunProcess would;
 // -1 for any other process id or when its exit code was already collected.
 int WaitForProcess(int processId);

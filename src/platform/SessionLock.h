@@ -7,9 +7,21 @@
 
 namespace telvaran {
 
-// $XDG_RUNTIME_DIR/telvaran, else /tmp/telvaran-<uid>; created with mode 0700 (tightened to 0700 when it is
-// ours). Empty when it cannot be created or is a symlink, not a folder, or owned by another user, since other
-// users must not be able to plant locks or sockets for us.
+// The run-time folder and whether it can be used.
+struct RuntimeDirCheck {
+    std::string folder;  // the folder meant; empty when not even that can be named (no home folder)
+    std::string problem; // empty when usable, else why not (English, for the error output)
+    bool usable() const { return problem.empty(); }
+};
+
+// $XDG_RUNTIME_DIR/telvaran when XDG_RUNTIME_DIR is an absolute path to a folder, else
+// <home>/.cache/telvaran/run-<host name> (a fixed name in the shared temporary folder could be taken first by
+// another user; the host keeps a home shared between computers apart). Created with mode 0700 (tightened to
+// 0700 when it is ours). Unusable when it cannot be created or is a symlink, not a folder, or owned by
+// another user, since other users must not be able to plant locks or sockets for us.
+RuntimeDirCheck checkRuntimeDir();
+
+// checkRuntimeDir()'s folder when it is usable, else empty.
 std::string runtimeDir();
 
 // An exclusive flock on runtimeDir()/<name>.lock, held until release() or destruction. The descriptor is

@@ -3,15 +3,19 @@
 #include "core/DataModuleCommonTelvaran.h"
 #include "framework/Messages.h"
 #include "platform/AppDir.h"
+#include "platform/AtomicFile.h"
 #include "platform/InstallConfig.h"
 #include "platform/Process.h"
 #include "vendor/SysInfoDialog.h"
 #include "vendor/UpdateTexts.h"
 
 #include <QPointer>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -45,6 +49,18 @@ std::vector<std::string> SplitCommandLine(const std::string& line) {
     if (any)
         words.push_back(word);
     return words;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
 }
 
 void PackProgress(zip_t*, double done, void* state) {
@@ -91,32 +107,35 @@ std::string FindProgram(const std::string& name) {
 bool CollectSystemInfo(const std::vector<std::vector<std::string>>& commands, const std::string& nfoFile) {
     std::error_code error;
     fs::remove(nfoFile, error);
+    // Built in a new side file and renamed into place: the program folder is shared, and a link planted at
+    // either name must never be written through.
+    const SideFile side = createSideFile(nfoFile + ".", ".part");
+    if (side.fd < 0)
+        return false;
+    bool ok = true;
     if (commands.size() == 1) {
         const auto& command = commands.front();
         const std::vector<std::string> arguments(command.begin() + 1, command.end());
-        RunProcessToFile(command.front(), arguments, nfoFile);
-        return fs::exists(nfoFile, error);
-    }
-    // Several tools: each one's output under a heading, one after the other.
-    std::ofstream out(nfoFile, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    const std::string part = nfoFile + ".part";
-    for (const auto& command : commands) {
-        std::string heading = "==== ";
-        for (const auto& word : command)
-            heading += word + " ";
-        out << heading << "====\n";
-        const std::vector<std::string> arguments(command.begin() + 1, command.end());
-        if (!FindProgram(command.front()).empty() &&
-            RunProcessToFile(command.front(), arguments, part) >= 0) {
-            std::ifstream in(part, std::ios::binary);
-            out << in.rdbuf();
+        RunProcessToFd(command.front(), arguments, side.fd);
+    } else {
+        // Several tools: each one's output under a heading, one after the other.
+        for (const auto& command : commands) {
+            std::string heading = "==== ";
+            for (const auto& word : command)
+                heading += word + " ";
+            ok = ok && WriteAll(side.fd, heading + "====\n");
+            const std::vector<std::string> arguments(command.begin() + 1, command.end());
+            if (ok && !FindProgram(command.front()).empty())
+                RunProcessToFd(command.front(), arguments, side.fd);
+            ok = ok && WriteAll(side.fd, "\n");
         }
-        out << "\n";
     }
-    fs::remove(part, error);
-    return static_cast<bool>(out);
+    ok = ok && fchmod(side.fd, static_cast<mode_t>(modeUnderUmask(0666))) == 0;
+    ok = close(side.fd) == 0 && ok;
+    if (ok && rename(side.path.c_str(), nfoFile.c_str()) == 0)
+        return true;
+    unlink(side.path.c_str());
+    return false;
 }
 
 bool PackSystemInfo(const std::string& nfoFile, const std::string& zipFile,

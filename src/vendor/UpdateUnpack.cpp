@@ -2,6 +2,8 @@
 
 #include "vendor/UpdateReplace.h"
 
+#include "platform/AtomicFile.h"
+
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -78,16 +80,15 @@ bool ExtractFile(zip_t* archive, const Entry& entry, const fs::path& out, zip_ui
         error = entry.Name + ": " + zip_strerror(archive);
         return false;
     }
-    // Into a side file first: a damaged entry must not destroy the file it would replace. A new file
-    // gets the archive's mode through the umask, as any file the user unpacks.
-    const fs::path part = out.parent_path() / ("." + out.filename().string() + ".part");
+    // Into a side file first: a damaged entry must not destroy the file it would replace. The side file is
+    // new, private and randomly named, so nothing planted in the (shared) target folder is written through.
+    const SideFile side = createSideFile((out.parent_path() / ("." + out.filename().string() + ".")).string(),
+                                         ".part");
+    const fs::path part = side.path;
     std::error_code ignored;
-    fs::remove(part, ignored);
-    const int fd =
-        open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, entry.Mode ? entry.Mode : 0666);
-    std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-    if (fd >= 0 && !file)
-        close(fd);
+    std::FILE* file = side.fd >= 0 ? fdopen(side.fd, "wb") : nullptr;
+    if (side.fd >= 0 && !file)
+        close(side.fd);
     bool ok = file != nullptr;
     char buffer[64 * 1024];
     while (ok) {
@@ -104,10 +105,13 @@ bool ExtractFile(zip_t* archive, const Entry& entry, const fs::path& out, zip_ui
             progress(entry.Name, total ? static_cast<int>(done * 100 / total) : 100);
     }
     zip_fclose(source);
-    if (file && std::fclose(file) != 0)
+    // A replaced file keeps its mode (taken before the old file is freed: freeing makes it writable); a new
+    // one gets the archive's mode through the umask, as any file the user unpacks.
+    const auto kept = ReplacedMode(out);
+    const mode_t mode = kept ? *kept : static_cast<mode_t>(modeUnderUmask(entry.Mode ? entry.Mode : 0666));
+    if (ok && fchmod(fileno(file), mode) != 0)
         ok = false;
-    // Taken before the old file is freed: freeing makes it writable.
-    if (const auto kept = ReplacedMode(out); ok && kept && chmod(part.c_str(), *kept) != 0)
+    if (file && std::fclose(file) != 0)
         ok = false;
     if (ok && !FreeFileName(out))
         ok = false;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -366,6 +367,73 @@ TEST_F(FolderArchiverFailureTest, SourceVanishingWhileWriting) {
     EXPECT_FALSE(result.cancelled);
     EXPECT_FALSE(result.message.isEmpty());
     expectArchiveUnchanged();
+}
+
+// Files are read when the archive is written, after the walk checked them; in a folder others can
+// write, a name may lead outside the tree by then. Nothing from outside may reach the archive; a file
+// merely saved anew in between is archived as it is then.
+TEST_F(FolderArchiverFailureTest, FileMadeALinkAfterTheWalkIsNotArchived) {
+    TempDir outside;
+    const fs::path secret = outside.write("gizli/ic.txt", "gizli anahtar");
+    put("zz_ust/ic.txt", "kendi verimiz");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* entry;    // the entry whose file changed
+        bool archived;        // the archive succeeds
+        const char* expected; // what the entry holds then
+    };
+    const Case cases[] = {
+        {"file made a link to a file outside",
+         [&] {
+             fs::remove(source() / "zz_son.txt");
+             fs::create_symlink(secret, source() / "zz_son.txt");
+         },
+         "zz_son.txt", false, nullptr},
+        {"folder made a link to a folder outside",
+         [&] {
+             fs::rename(source() / "zz_ust", fDir / "eski_ust");
+             fs::create_directory_symlink(secret.parent_path(), source() / "zz_ust");
+         },
+         "zz_ust/ic.txt", false, nullptr},
+        {"file saved anew",
+         [&] {
+             fDir.write("yeni.tmp", "yeni veri");
+             fs::rename(fDir / "yeni.tmp", source() / "zz_son.txt");
+         },
+         "zz_son.txt", true, "yeni veri"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool changed = false;
+        FolderArchiveOptions options;
+        options.progress = [&](int percent) {
+            if (percent > 0 && !changed) {
+                changed = true;
+                c.change();
+            }
+        };
+        const FolderArchiveResult result = run(options);
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(result.ok, c.archived) << result.message.toStdString();
+        if (c.archived) {
+            EXPECT_EQ(readArchive(archive())[c.entry].data, c.expected);
+            fBefore = readFileBytes(archive());
+        } else {
+            EXPECT_TRUE(result.message.contains(QString::fromUtf8(c.entry))) << result.message.toStdString();
+            expectArchiveUnchanged();
+        }
+        EXPECT_EQ(readFileBytes(secret), "gizli anahtar");
+        // Back to a plain tree, everything newer than the archive again.
+        fs::remove(source() / "zz_son.txt");
+        put("zz_son.txt", std::string(64 * 1024, 'x'), T0 + 120);
+        if (fs::is_symlink(source() / "zz_ust")) {
+            fs::remove(source() / "zz_ust");
+            fs::rename(fDir / "eski_ust", source() / "zz_ust");
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(source()))
+            setMTime(entry.path(), T0 + 120 + (&c - cases));
+    }
 }
 
 TEST_F(FolderArchiverFailureTest, DamagedArchiveIsLeftAlone) {

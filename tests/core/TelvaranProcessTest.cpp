@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <filesystem>
 
 namespace {
 
@@ -42,6 +43,38 @@ TEST_F(TelvaranProcessTest, ResidentGreetsKeepsASecondCopyOutAndEndsOnSigterm) {
     for (const QString& line : notifyLines())
         EXPECT_FALSE(line.contains(QStringLiteral("\tdialog\t"))) << line.toStdString();
     EXPECT_EQ(notifyLines().size(), 1) << "the second copy showed nothing";
+}
+
+// Without XDG_RUNTIME_DIR the run-time folder lies under the home. When it cannot be used (here a
+// link planted in its place), the program says so rather than end as silently as a second copy.
+TEST_F(TelvaranProcessTest, WithoutXdgRuntimeDirTheHomeServesAndAnUnusableFolderIsReported) {
+    fEnvironment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    fEnvironment.insert(QStringLiteral("HOME"), path("home"));
+    QProcess resident;
+    start(resident);
+    ASSERT_TRUE(waitForNotice(QStringLiteral("Zent - Haberler uygulaması çalışıyor.")));
+    std::filesystem::path folder;
+    for (const auto& entry : std::filesystem::directory_iterator(fDir / "home/.cache/telvaran"))
+        folder = entry.path();
+    ASSERT_EQ(folder.filename().string().rfind("run-", 0), 0u) << folder;
+    EXPECT_TRUE(std::filesystem::exists(folder / "TFormTelvaran"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Zent_News.lock"));
+    ::kill(static_cast<pid_t>(resident.processId()), SIGTERM);
+    ASSERT_TRUE(resident.waitForFinished(30000));
+
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(fDir / "elsewhere");
+    std::filesystem::create_directory_symlink(fDir / "elsewhere", folder);
+    QProcess blocked;
+    start(blocked);
+    ASSERT_TRUE(blocked.waitForFinished(30000));
+    EXPECT_EQ(blocked.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(blocked.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(blocked.readAllStandardError());
+    EXPECT_TRUE(error.contains(QString::fromStdString(folder.string()))) << error.toStdString();
+    const QString title = QStringLiteral("Oturum klasörü kullanılamıyor (%1) !").arg(QString::fromStdString(folder.string()));
+    EXPECT_TRUE(noticed(QStringLiteral("\tdialog\terror\t") + title)) << notifyLines().join(u'\n').toStdString();
+    EXPECT_TRUE(std::filesystem::is_empty(fDir / "elsewhere"));
 }
 
 TEST_F(TelvaranProcessTest, RunnerWritesTheTerminalNumberAndEnds) {

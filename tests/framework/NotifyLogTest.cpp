@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTimeZone>
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <optional>
@@ -82,6 +83,16 @@ TEST(NotifyLog, AppendsLinesOnlyWhenSwitchedOn) {
     EXPECT_EQ(lines[1].section(u'\t', 1), QStringLiteral("balloon\tinfo\tA\tB"));
     EXPECT_EQ(lines[2].section(u'\t', 1), QStringLiteral("dialog\twarning\tC\tD\tOk"));
     EXPECT_EQ(lines[3], QString());
+}
+
+TEST(NotifyLog, ALinkAtTheLogsNameIsNotWrittenThrough) {
+    TempDir dir;
+    const auto target = dir.write("profile", "export PATH\n");
+    std::filesystem::create_symlink(target, dir / "n.log");
+    EnvGuard on("TELVARAN_NOTIFY_LOG", (dir / "n.log").c_str());
+    LogBalloon(QStringLiteral("error"), QStringLiteral("Hata"), QStringLiteral("metin"));
+    EXPECT_EQ(dir.read("profile"), "export PATH\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "n.log"));
 }
 
 TEST(NotifyLog, LinesFromManyWritersStayWhole) {

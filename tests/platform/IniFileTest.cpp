@@ -207,6 +207,19 @@ TEST_F(IniFileTest, SaveIsAtomicAndKeepsPermissions) {
     EXPECT_FALSE(nowhere.save());
 }
 
+// Settings lie in folders other users can write; a link planted at the name must not carry our
+// write (or the text we read through it) to its target.
+TEST_F(IniFileTest, SaveNeverFollowsOrReplacesALink) {
+    const auto target = dir.write("profil", "[S]\nk=1\nkisisel=veri\n");
+    std::filesystem::create_symlink(target, dir / "Telvaran.001");
+    IniFile ini((dir / "Telvaran.001").string());
+    ini.writeString("S", "k", "2");
+    EXPECT_FALSE(ini.save());
+    EXPECT_EQ(dir.read("profil"), "[S]\nk=1\nkisisel=veri\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "Telvaran.001"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
+}
+
 TEST_F(IniFileTest, DeleteKeyAndEraseSection) {
     IniFile ini = load("[A]\nk=1\nK=2\nj=3\n[B]\nb=1\n[a]\nk=4\n");
     ini.deleteKey("A", "k");

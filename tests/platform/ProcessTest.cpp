@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -126,6 +127,20 @@ TEST(RunProcessToFile, CapturesOutputAndErrorAndTruncates) {
     const auto output = temp.write("info.txt", std::string(1000, 'x'));
     EXPECT_EQ(RunProcessToFile("sh", {"-c", "echo out; echo hata >&2; exit 5"}, output.string()), 5);
     EXPECT_EQ(test::readFileBytes(output), "out\nhata\n");
+}
+
+TEST(RunProcessToFd, WritesAtTheDescriptorsOffsetAndLeavesItOpen) {
+    test::TempDir temp;
+    const auto output = temp / "info.txt";
+    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "baslik\n", 7), 7);
+    EXPECT_EQ(RunProcessToFd("sh", {"-c", "echo out; echo hata >&2; exit 3"}, fd), 3);
+    EXPECT_EQ(::write(fd, "son\n", 4), 4);
+    EXPECT_EQ(RunProcessToFd("/no/such/program", {}, fd), -1);
+    EXPECT_EQ(RunProcessToFd("true", {}, -1), -1);
+    EXPECT_EQ(::close(fd), 0);
+    EXPECT_EQ(test::readFileBytes(output), "baslik\nout\nhata\nson\n");
 }
 
 TEST(RunProcessToFile, FailuresGiveMinusOne) {

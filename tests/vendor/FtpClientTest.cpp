@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace telvaran {
@@ -94,7 +95,7 @@ TEST_F(FtpClientTest, MissingFolderOrFileFails) {
     const auto target = local / "Yok.ZIP";
     EXPECT_FALSE(client.download("UpDates/Yok.ZIP", target.string()));
     EXPECT_FALSE(fs::exists(target));
-    EXPECT_FALSE(fs::exists(target.string() + ".part"));
+    EXPECT_TRUE(fs::is_empty(local.path())) << "no side file is left";
     // The session survives a failed request.
     EXPECT_TRUE(client.list("UpDates"));
 }
@@ -128,6 +129,47 @@ TEST_F(FtpClientTest, DownloadReplacesTheLocalFileWithTheServersBytes) {
     const auto notes = local / "notlar.txt";
     ASSERT_TRUE(client.download("UpDates/alt klasör/Şubat notları.txt", notes.string()));
     EXPECT_EQ(test::readFileBytes(notes), "notlar");
+}
+
+// The local folder is often the shared program folder: whatever another user planted at the side
+// file's old fixed name must not receive the server's bytes.
+TEST_F(FtpClientTest, DownloadGoesThroughANewPrivateSideFileNeverThroughAPlantedLink) {
+    const std::string data = BigData(3 * 1024 * 1024 + 17);
+    home.write("UpDates/CRC.Ini", data);
+    const auto profile = local.write("profile", "export PATH\n");
+    fs::create_symlink(profile, local / "Telvaran.CRC.New.part");
+    const auto target = local / "Telvaran.CRC.New";
+    const mode_t oldMask = ::umask(022);
+    FtpClient client(settings());
+    std::vector<std::string> sideFiles;
+    client.setProgress([&](int64_t now, int64_t) {
+        if (now == 0 || !sideFiles.empty())
+            return;
+        for (const auto& entry : fs::directory_iterator(local.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("Telvaran.CRC.New.", 0) == 0 && !entry.is_symlink()) {
+                struct stat info {};
+                ::lstat(entry.path().c_str(), &info);
+                sideFiles.push_back(name + " " + std::to_string(info.st_mode & 0777));
+            }
+        }
+    });
+    const bool ok = client.download("UpDates/CRC.Ini", target.string());
+    ::umask(oldMask);
+    ASSERT_TRUE(ok) << client.errorText();
+    EXPECT_EQ(local.read("profile"), "export PATH\n");
+    EXPECT_EQ(test::readFileBytes(target), data);
+    ASSERT_EQ(sideFiles.size(), 1u);
+    EXPECT_EQ(sideFiles[0].size(), std::string("Telvaran.CRC.New.").size() + 16 + 5 + 4) << sideFiles[0];
+    EXPECT_EQ(sideFiles[0].substr(sideFiles[0].size() - 9), ".part 384") << "private (0600) while written";
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u) << "the finished file has the usual mode";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(local.path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Telvaran.CRC.New", "Telvaran.CRC.New.part", "profile"}));
 }
 
 TEST_F(FtpClientTest, UploadReplacesTheRemoteFileAndReportsProgress) {

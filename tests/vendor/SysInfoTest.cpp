@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <zip.h>
 
 namespace telvaran {
@@ -177,7 +178,45 @@ TEST(SysInfoCommands, SettingOrTheDebianDefault) {
     const std::string text = test::readFileBytes(nfo);
     EXPECT_NE(text.find("==== uname -a ===="), std::string::npos);
     EXPECT_NE(text.find("Linux"), std::string::npos);
-    EXPECT_FALSE(fs::exists(nfo + ".part"));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Telvaran.Nfo"}) << "no side file is left";
+}
+
+// The program folder is shared: links planted at the output's names, the side file's old fixed
+// name included, are never written through.
+TEST(SysInfoCollect, PlantedLinksAreNeverWrittenThrough) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> commands;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"one command", {{"sh", "-c", "echo bilgi; echo hata >&2"}}, "bilgi\nhata\n"},
+        {"several commands",
+         {{"sh", "-c", "echo bir"}, {"no-such-program-here"}, {"sh", "-c", "echo iki"}},
+         "==== sh -c echo bir ====\nbir\n\n==== no-such-program-here ====\n\n==== sh -c echo iki ====\niki\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const auto profile = dir.write("profile", "export PATH\n");
+        const auto other = dir.write("other", "kisisel\n");
+        fs::create_symlink(profile, dir / "Telvaran.Nfo.part");
+        fs::create_symlink(other, dir / "Telvaran.Nfo");
+        const std::string nfo = (dir / "Telvaran.Nfo").string();
+        ASSERT_TRUE(CollectSystemInfo(c.commands, nfo));
+        EXPECT_EQ(test::readFileBytes(profile), "export PATH\n");
+        EXPECT_EQ(test::readFileBytes(other), "kisisel\n");
+        EXPECT_FALSE(fs::is_symlink(nfo));
+        EXPECT_EQ(test::readFileBytes(nfo), c.expected);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"Telvaran.Nfo", "Telvaran.Nfo.part", "other", "profile"}));
+    }
 }
 
 } // namespace

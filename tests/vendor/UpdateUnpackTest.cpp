@@ -132,6 +132,42 @@ TEST(UpdateUnpack, HostilePackagesWriteNothingAnywhere) {
     }
 }
 
+// The target is often the shared program folder: what another user planted at a side file's old
+// fixed name neither receives the package's bytes nor stops the update, and each side file is new
+// and private while it is written.
+TEST(UpdateUnpack, SideFilesAreNewPrivateAndNeverAPlantedName) {
+    TempDir dir;
+    TempDir outside;
+    const fs::path target = dir / "hedef";
+    fs::create_directories(target / ".Hbr.Dll.part" / "dolu");
+    const auto profile = outside.write("profile", "export PATH\n");
+    fs::create_symlink(profile, target / ".Bil.Exe.part");
+    const std::string package = (dir / "ZentBil.ZIP").string();
+    ASSERT_TRUE(MakeZip(package, {{"Bil.Exe", std::string(200000, 'b')}, {"Hbr.Dll", "dll"}}));
+    std::vector<std::string> sideFiles;
+    const auto result = UnpackPackage(package, target.string(), [&](const std::string&, int) {
+        for (const auto& entry : fs::directory_iterator(target)) {
+            const std::string name = entry.path().filename().string();
+            if (name == ".Bil.Exe.part" || name == ".Hbr.Dll.part" || name.front() != '.')
+                continue;
+            struct stat info {};
+            lstat(entry.path().c_str(), &info);
+            sideFiles.push_back(name + " " + std::to_string(info.st_mode & 07777));
+        }
+    });
+    ASSERT_TRUE(result.Ok) << result.Error;
+    EXPECT_EQ(readFileBytes(profile), "export PATH\n");
+    EXPECT_EQ(readFileBytes(target / "Bil.Exe"), std::string(200000, 'b'));
+    EXPECT_EQ(readFileBytes(target / "Hbr.Dll"), "dll");
+    ASSERT_FALSE(sideFiles.empty());
+    for (const std::string& side : sideFiles) {
+        EXPECT_TRUE(side.rfind(".Bil.Exe.", 0) == 0 || side.rfind(".Hbr.Dll.", 0) == 0) << side;
+        EXPECT_EQ(side.substr(side.size() - 9), ".part 384") << side << ": private (0600) while written";
+    }
+    EXPECT_EQ(FilesUnder(target), (std::vector<std::string>{".Bil.Exe.part", ".Hbr.Dll.part", ".Hbr.Dll.part/dolu",
+                                                            "Bil.Exe", "Hbr.Dll"}));
+}
+
 TEST(UpdateUnpack, EntryNames) {
     struct Case {
         const char* name;
