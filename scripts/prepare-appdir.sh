@@ -9,8 +9,18 @@ drive_c="$appdir/drive_c"
 mkdir -p "$appdir" "$drive_c/Zent" "$drive_c/ZentBri"
 # The sample office of the demo database: customer number 1234.
 [ -e "$drive_c/Zent/Lisans.Set" ] || printf '1234\r\n' > "$drive_c/Zent/Lisans.Set"
+# Updates of the demo are signed with a test key of this folder: its private half stays in
+# update-signing.pem (mode 0600) and signs a test package as
+#   openssl pkeyutl -sign -rawin -inkey update-signing.pem -in ZentXyz.ZIP -out ZentXyz.ZIP.sig
+# and Telvaran.Conf gets the public half (base64 of the raw 32 bytes, the end of its DER form).
 if [ ! -e "$appdir/Telvaran.Conf" ]; then
-  install -m 0640 "$root/config/Telvaran.Conf" "$appdir/Telvaran.Conf"
+  if [ ! -e "$appdir/update-signing.pem" ]; then
+    (umask 077 && openssl genpkey -algorithm ed25519 -out "$appdir/update-signing.pem")
+  fi
+  update_key="$(openssl pkey -in "$appdir/update-signing.pem" -pubout -outform DER | tail -c 32 | base64 -w0)"
+  sed "s|^UpdateKey=.*|UpdateKey=$update_key|" "$root/config/Telvaran.Conf" > "$appdir/Telvaran.Conf.new"
+  chmod 0640 "$appdir/Telvaran.Conf.new"
+  mv "$appdir/Telvaran.Conf.new" "$appdir/Telvaran.Conf"
 fi
 if [ ! -e "$appdir/Telvaran.Drives" ]; then
   printf '[Drives]\nC=%s\nZ=/\n' "$drive_c" > "$appdir/Telvaran.Drives"

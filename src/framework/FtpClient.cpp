@@ -19,13 +19,29 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t AppendToString(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
-}
+// Where received bytes go. A hostile server can send without end: past the caller's bound the
+// write fails, which ends the transfer.
+struct Sink {
+    std::string* Text = nullptr;
+    std::FILE* File = nullptr;
+    int64_t Limit = 0; // 0 = no bound
+    int64_t Received = 0;
+    bool Exceeded = false;
+};
 
-size_t WriteToFile(char* data, size_t size, size_t count, void* target) {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(target)) * size;
+size_t WriteToSink(char* data, size_t size, size_t count, void* target) {
+    auto* sink = static_cast<Sink*>(target);
+    const size_t bytes = size * count;
+    if (sink->Limit > 0 && sink->Received + static_cast<int64_t>(bytes) > sink->Limit) {
+        sink->Exceeded = true;
+        return 0;
+    }
+    sink->Received += static_cast<int64_t>(bytes);
+    if (sink->Text) {
+        sink->Text->append(data, bytes);
+        return bytes;
+    }
+    return std::fwrite(data, 1, bytes, sink->File);
 }
 
 size_t IgnoreData(char*, size_t size, size_t count, void*) {
@@ -158,6 +174,7 @@ void FtpClient::prepare() {
     }
     fAborted = false;
     fUploading = false;
+    fTooLarge = false;
     fError.clear();
 }
 
@@ -225,15 +242,23 @@ void FtpClient::disconnect() {
 std::optional<std::string> FtpClient::fetchListing(const std::string& folder, Kind kind) {
     prepare();
     std::string reply;
+    Sink sink;
+    sink.Text = &reply;
+    sink.Limit = fListingLimit;
     curl_easy_setopt(fHandle->easy, CURLOPT_URL, url(folder, true).c_str());
-    curl_easy_setopt(fHandle->easy, CURLOPT_WRITEFUNCTION, &AppendToString);
-    curl_easy_setopt(fHandle->easy, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(fHandle->easy, CURLOPT_WRITEFUNCTION, &WriteToSink);
+    curl_easy_setopt(fHandle->easy, CURLOPT_WRITEDATA, &sink);
     if (kind == Kind::Machine)
         curl_easy_setopt(fHandle->easy, CURLOPT_CUSTOMREQUEST, "MLSD");
     else
         curl_easy_setopt(fHandle->easy, CURLOPT_DIRLISTONLY, 1L);
-    if (!perform())
+    if (!perform()) {
+        if (sink.Exceeded) {
+            fTooLarge = true;
+            fError = "listing longer than " + std::to_string(sink.Limit) + " bytes";
+        }
         return std::nullopt;
+    }
     return reply;
 }
 
@@ -241,7 +266,7 @@ std::optional<std::vector<FtpEntry>> FtpClient::list(const std::string& folder) 
     if (!fNoMlsd) {
         if (auto reply = fetchListing(folder, Kind::Machine))
             return ParseMlsd(*reply);
-        if (fAborted)
+        if (fAborted || fTooLarge)
             return std::nullopt;
         long code = 0;
         curl_easy_getinfo(fHandle->easy, CURLINFO_RESPONSE_CODE, &code);
@@ -284,7 +309,7 @@ std::optional<int64_t> FtpClient::fileSize(const std::string& path) {
     return static_cast<int64_t>(size);
 }
 
-bool FtpClient::download(const std::string& path, const std::string& localFile) {
+bool FtpClient::download(const std::string& path, const std::string& localFile, int64_t maxBytes) {
     prepare();
     // Into a side file first: a failed transfer must not leave half a file under the real name. Its name is
     // new and random, so a link planted beside the target is never written through.
@@ -299,10 +324,17 @@ bool FtpClient::download(const std::string& path, const std::string& localFile) 
         fError = "cannot write " + localFile + ".part";
         return false;
     }
+    Sink sink;
+    sink.File = file;
+    sink.Limit = maxBytes;
     curl_easy_setopt(fHandle->easy, CURLOPT_URL, url(path, false).c_str());
-    curl_easy_setopt(fHandle->easy, CURLOPT_WRITEFUNCTION, &WriteToFile);
-    curl_easy_setopt(fHandle->easy, CURLOPT_WRITEDATA, file);
+    curl_easy_setopt(fHandle->easy, CURLOPT_WRITEFUNCTION, &WriteToSink);
+    curl_easy_setopt(fHandle->easy, CURLOPT_WRITEDATA, &sink);
     bool ok = perform();
+    if (sink.Exceeded) {
+        fTooLarge = true;
+        fError = path + " longer than " + std::to_string(maxBytes) + " bytes";
+    }
     // The downloaded file gets the mode any new file of the user gets.
     if (ok && ::fchmod(::fileno(file), static_cast<mode_t>(modeUnderUmask(0666))) != 0) {
         ok = false;

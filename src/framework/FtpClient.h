@@ -45,6 +45,8 @@ public:
     FtpClient& operator=(const FtpClient&) = delete;
 
     void setProgress(ProgressFn progress) { fProgress = std::move(progress); }
+    // Bytes a listing may have before list() gives up; 0 = no bound.
+    void setListingLimit(int64_t maxBytes) { fListingLimit = maxBytes; }
     // Polled during transfers; true stops the running transfer.
     void setAbortCheck(std::function<bool()> check) { fAbortCheck = std::move(check); }
 
@@ -62,12 +64,15 @@ public:
     std::optional<std::vector<FtpEntry>> list(const std::string& folder);
     // Size of a remote file (SIZE); nullopt when it does not exist.
     std::optional<int64_t> fileSize(const std::string& path);
-    // Downloads into localFile (replaced); a failed transfer leaves no partial local file.
-    bool download(const std::string& path, const std::string& localFile);
+    // Downloads into localFile (replaced); a failed transfer leaves no partial local file. A file
+    // longer than maxBytes (0 = no bound) is cut off and fails.
+    bool download(const std::string& path, const std::string& localFile, int64_t maxBytes = 0);
     // Uploads localFile, replacing the remote file. An aborted upload leaves the server's partial file.
     bool upload(const std::string& localFile, const std::string& path);
 
     const std::string& errorText() const { return fError; }
+    // The last listing or download failed because it went past its bound.
+    bool tooLarge() const { return fTooLarge; }
 
 private:
     struct Handle;
@@ -86,6 +91,8 @@ private:
     bool fAborted = false;
     bool fUploading = false;
     bool fNoMlsd = false;
+    bool fTooLarge = false;
+    int64_t fListingLimit = 0;
     std::string fError;
 };
 

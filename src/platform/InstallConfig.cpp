@@ -37,6 +37,7 @@ InstallConfig read(const IniFile& ini) {
     c.Transfer.Port = readPort(ini, "Transfer", "Port", c.Transfer.Port);
     readString(ini, "Transfer", "User", c.Transfer.User);
     readString(ini, "Transfer", "Password", c.Transfer.Password);
+    readString(ini, "Transfer", "UpdateKey", c.Transfer.UpdateKey);
 
     readDatabase(ini, "VendorDatabase", c.VendorDatabase);
     readDatabase(ini, "CrmDatabase", c.CrmDatabase);

@@ -23,6 +23,7 @@ namespace telvaran {
 // | Transfer         | Host                 | (empty)          | FTP server: chat files, updates, system info
 // |                  | Port                 | 21               |
 // |                  | User, Password       | (empty)          |
+// |                  | UpdateKey            | (empty)          | base64 of the raw 32-byte Ed25519 key that signs update packages; empty = unsigned
 // | VendorDatabase   | Driver               | QSQLITE          | QODBC (SQL Server over FreeTDS), QSQLITE, QPSQL
 // |                  | Server               | (empty)          | host; unused for QSQLITE
 // |                  | Port                 | 0                | 0 = the driver's default
@@ -64,6 +65,7 @@ struct TransferConfig {
     int Port = 21;
     std::string User;
     std::string Password;
+    std::string UpdateKey;
 };
 
 struct DatabaseConfig {

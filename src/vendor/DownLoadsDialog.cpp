@@ -1,7 +1,9 @@
 #include "vendor/DownLoadsDialog.h"
 
+#include "framework/LocalLog.h"
 #include "framework/Messages.h"
 #include "framework/Threads.h"
+#include "framework/Utils.h"
 #include "vendor/UpdateDownload.h"
 #include "vendor/UpdateTexts.h"
 
@@ -165,6 +167,13 @@ void TDialogTelvaranDownLoads::StartCheck() {
     ShowChecking(false);
     cxGridUpDates->setFocus();
     SetRunning(false);
+    // The start-up check stays silent; its problems go to the local log.
+    for (const UpdateProblem& problem : result.Problems) {
+        if (CallMode == TCallMode::cmFromInternal)
+            LogToLocalLog(UpdateProblemText(problem));
+        else
+            ShowError(UpdateProblemText(problem), QString());
+    }
 }
 
 void TDialogTelvaranDownLoads::FillGrid(const UpdateCheckResult& Result) {
@@ -293,8 +302,10 @@ void TDialogTelvaranDownLoads::StartDownload() {
     cxGridUpDates->setFocus();
     UpDateButtonEnabled = false;
     SetRunning(false);
-    for (const QString& code : result.Unsafe)
-        ShowError(T(texts::UpdatesUnsafePackage).replace(u'|', PackageName(code)), QString());
+    for (const QString& code : result.Unsigned)
+        LogToLocalLog(FillPlaceholders(T(texts::UpdatesUnsignedInstalled), {PackageName(code)}));
+    for (const UpdateProblem& problem : result.Problems)
+        ShowError(UpdateProblemText(problem), QString());
     if (result.Installed)
         ShowInformation(T(texts::UpdatesDoneTitle), T(texts::UpdatesDoneText), 10);
 }

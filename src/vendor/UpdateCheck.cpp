@@ -2,6 +2,7 @@
 
 #include "core/Identity.h"
 #include "framework/FtpClient.h"
+#include "framework/Utils.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 #include "vendor/UpdateTexts.h"
@@ -40,6 +41,37 @@ ModuleInfo DescribeModule(const QString& code, const UpdateSetup& setup) {
     if (code == u"BriSQL"_s)
         return {QString::fromUtf16(texts::ModuleBriSQL), setup.BriSQLFolder};
     return {};
+}
+
+QString UpdateProblemText(const UpdateProblem& problem) {
+    const char16_t* pattern = nullptr;
+    switch (problem.Reason) {
+    case UpdateRefusal::ListingTooLarge:
+        pattern = texts::UpdatesListingTooLarge;
+        break;
+    case UpdateRefusal::FileTooLarge:
+        pattern = texts::UpdatesFileTooLarge;
+        break;
+    case UpdateRefusal::UnpackedTooLarge:
+        pattern = texts::UpdatesUnpackedTooLarge;
+        break;
+    case UpdateRefusal::UnsafeNames:
+        pattern = texts::UpdatesUnsafePackage;
+        break;
+    case UpdateRefusal::UnknownModule:
+        pattern = texts::UpdatesUnknownModule;
+        break;
+    case UpdateRefusal::SignatureMissing:
+        pattern = texts::UpdatesSignatureMissing;
+        break;
+    case UpdateRefusal::SignatureInvalid:
+        pattern = texts::UpdatesSignatureInvalid;
+        break;
+    case UpdateRefusal::KeyInvalid:
+        pattern = texts::UpdatesKeyInvalid;
+        break;
+    }
+    return FillPlaceholders(QString::fromUtf16(pattern), {problem.Name});
 }
 
 bool SelectedAtFirst(const QString& code) {
@@ -109,14 +141,26 @@ int64_t ChecksumOf(const std::vector<std::pair<QString, int64_t>>& list, const Q
 UpdateCheckResult CheckForUpdates(FtpClient& ftp, const UpdateSetup& setup, std::vector<TUpDateItem>& items,
                                   bool force) {
     UpdateCheckResult result;
+    // What went past a bound is reported; other failures end the check quietly.
+    auto bounded = [&](UpdateRefusal reason, const QString& name) {
+        if (ftp.tooLarge())
+            result.Problems.push_back({reason, name});
+    };
+    ftp.setListingLimit(setup.Limits.ListingBytes);
     const auto root = ftp.list("");
+    if (!root)
+        bounded(UpdateRefusal::ListingTooLarge, {});
     if (!root || !FindEntry(*root, u"UpDates"_s, true))
         return result;
     const auto updates = ftp.list("UpDates");
+    if (!updates)
+        bounded(UpdateRefusal::ListingTooLarge, {});
     if (!updates || !FindEntry(*updates, u"CRC.Ini"_s, false))
         return result;
-    if (!ftp.download("UpDates/CRC.Ini", setup.crcNewFile()))
+    if (!ftp.download("UpDates/CRC.Ini", setup.crcNewFile(), setup.Limits.ListBytes)) {
+        bounded(UpdateRefusal::FileTooLarge, u"CRC.Ini"_s);
         return result;
+    }
     result.Fetched = true;
 
     std::error_code error;
@@ -155,11 +199,13 @@ UpdateCheckResult CheckForUpdates(FtpClient& ftp, const UpdateSetup& setup, std:
         const QString notes = NoteFileName(item.CRC);
         if (FindEntry(*updates, notes, false)) {
             const std::string local = (fs::path(setup.WorkFolder) / notes.toStdString()).string();
-            if (ftp.download("UpDates/" + notes.toStdString(), local)) {
+            if (ftp.download("UpDates/" + notes.toStdString(), local, setup.Limits.NotesBytes)) {
                 if (const auto text = readTextFile(local, CodePage::Cp1254))
                     for (const auto& line : splitLines(*text))
                         result.Descriptions.push_back({item.CRC, QString::fromStdString(line)});
                 fs::remove(local, error);
+            } else {
+                bounded(UpdateRefusal::FileTooLarge, notes);
             }
         }
         const ModuleInfo module = DescribeModule(item.App, setup);

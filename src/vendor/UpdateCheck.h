@@ -29,10 +29,20 @@ struct UpdateRow {
     bool Selected = false;
     QString AppName;
     QString AppDescription;
-    QString AppTarget; // as the sibling programs write paths; empty = the current folder
+    QString AppTarget; // as the sibling programs write paths; empty = unknown, never installed
     int64_t CRC = 0;
     int64_t AppSize = 0;
     int64_t Progress = 0;
+};
+
+// Bounds on what a (possibly hostile) transfer server can make the update take.
+struct UpdateLimits {
+    int64_t ListingBytes = 4 << 20;           // a folder listing
+    int64_t ListBytes = 1 << 20;              // "CRC.Ini"
+    int64_t NotesBytes = 1 << 20;             // one change-note file
+    int64_t PackageBytes = int64_t{1} << 30;  // one package as downloaded
+    int64_t UnpackedBytes = int64_t{4} << 30; // one package's entries together, unpacked
+    int64_t Entries = 100000;                 // entries in one package
 };
 
 // Where the update state lives and where the modules go.
@@ -43,6 +53,9 @@ struct UpdateSetup {
     QString ZentFolder;      // vendor program folder; holds "Program.Dat"
     QString BriFolder;       // commercial package
     QString BriSQLFolder;    // commercial package 2012
+    // Base64 of the Ed25519 key that signs packages (Telvaran.Conf); empty = packages are unsigned.
+    std::string UpdateKey;
+    UpdateLimits Limits;
 
     std::string crcFile() const { return ProgramFile + ".CRC"; }
     std::string crcNewFile() const { return ProgramFile + ".CRC.New"; }
@@ -71,11 +84,32 @@ int64_t ParseChecksum(const std::string& text);
 // The section "CRC" of a checksum file: codes (trimmed) in file order with their checksums.
 std::vector<std::pair<QString, int64_t>> ReadChecksums(const std::string& file);
 
+// Why something of the update was not taken.
+enum class UpdateRefusal {
+    ListingTooLarge,  // a folder listing went past its bound
+    FileTooLarge,     // the checksum list, a note file or a package went past its bound
+    UnpackedTooLarge, // a package would unpack into too many bytes or entries
+    UnsafeNames,      // a package holds entries outside its target
+    UnknownModule,    // no target folder is known for the module
+    SignatureMissing, // a key is set and the package has no signature
+    SignatureInvalid, // the signature does not verify against the key
+    KeyInvalid,       // the key setting is not a key
+};
+
+struct UpdateProblem {
+    UpdateRefusal Reason;
+    QString Name; // the file concerned (a package, "CRC.Ini", a note file); empty for a listing
+};
+
+// The Turkish message of a problem.
+QString UpdateProblemText(const UpdateProblem& problem);
+
 struct UpdateCheckResult {
     bool Fetched = false;    // "CRC.Ini" came from the server
     bool FirstCheck = false; // there was no ".CRC": the server's list was recorded, nothing offered
     std::vector<UpdateRow> Rows;
     std::vector<TDescriptionItem> Descriptions;
+    std::vector<UpdateProblem> Problems;
 };
 
 // The check: fetches "UpDates/CRC.Ini" as ".CRC.New", compares it with ".CRC" and offers the changed

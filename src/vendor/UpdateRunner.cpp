@@ -65,6 +65,7 @@ UpdateSetup UpdateSetupFor(TDataModuleCommonTelvaran& Module) {
     setup.ZentFolder = identity.GetSrcPathZent();
     setup.BriFolder = identity.GetSrcPathZentBri();
     setup.BriSQLFolder = identity.GetSrcPathZentBriSQL();
+    setup.UpdateKey = InstallConfig::load(AppDir()).Transfer.UpdateKey;
     return setup;
 }
 

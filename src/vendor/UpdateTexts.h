@@ -26,6 +26,23 @@ inline constexpr char16_t UpdatesDoneText[] =
 // Shown after the package name when an entry would land outside its target folder.
 inline constexpr char16_t UpdatesUnsafePackage[] =
     u"Güncelleme paketi güvenli olmayan dosya adları içeriyor, kurulmadı: |";
+// "|" is the package's name.
+inline constexpr char16_t UpdatesUnknownModule[] =
+    u"Güncelleme paketinin kurulacağı klasör bilinmiyor, kurulmadı: |";
+inline constexpr char16_t UpdatesSignatureMissing[] = u"Güncelleme paketinin imzası bulunamadı, kurulmadı: |";
+inline constexpr char16_t UpdatesSignatureInvalid[] = u"Güncelleme paketinin imzası geçersiz, kurulmadı: |";
+inline constexpr char16_t UpdatesKeyInvalid[] =
+    u"Güncelleme imza anahtarı (Telvaran.Conf, UpdateKey) geçersiz, paket kurulmadı: |";
+inline constexpr char16_t UpdatesUnpackedTooLarge[] =
+    u"Güncelleme paketi açıldığında izin verilen boyutu ya da dosya sayısını aşıyor, kurulmadı: |";
+// "|" is the file's name on the server.
+inline constexpr char16_t UpdatesFileTooLarge[] =
+    u"Güncelleme sunucusundaki dosya izin verilen boyutu aşıyor, alınmadı: |";
+inline constexpr char16_t UpdatesListingTooLarge[] =
+    u"Güncelleme sunucusunun dosya listesi izin verilen boyutu aşıyor !";
+// Local log: a package installed while no signing key is set ("|" is its name).
+inline constexpr char16_t UpdatesUnsignedInstalled[] =
+    u"İmzasız güncelleme paketi kuruldu (Telvaran.Conf'ta UpdateKey yok): |";
 
 // Module descriptions.
 inline constexpr char16_t ModuleHbr[] = u"Zent - Haberler";

@@ -74,7 +74,7 @@ bool StaysInside(const fs::path& root, const fs::path& out) {
 
 bool ExtractFile(zip_t* archive, const Entry& entry, const fs::path& out, zip_uint64_t& done,
                  zip_uint64_t total, const std::function<void(const std::string&, int)>& progress,
-                 std::string& error) {
+                 std::string& error, bool& tooLarge) {
     zip_file_t* source = zip_fopen_index(archive, entry.Index, 0);
     if (!source) {
         error = entry.Name + ": " + zip_strerror(archive);
@@ -91,6 +91,7 @@ bool ExtractFile(zip_t* archive, const Entry& entry, const fs::path& out, zip_ui
         close(side.fd);
     bool ok = file != nullptr;
     char buffer[64 * 1024];
+    zip_uint64_t written = 0;
     while (ok) {
         const zip_int64_t got = zip_fread(source, buffer, sizeof buffer);
         if (got < 0) {
@@ -99,6 +100,13 @@ bool ExtractFile(zip_t* archive, const Entry& entry, const fs::path& out, zip_ui
         }
         if (got == 0)
             break;
+        // The bounds were checked against the recorded sizes: an entry may not grow past its own.
+        written += static_cast<zip_uint64_t>(got);
+        if (written > entry.Size) {
+            tooLarge = true;
+            ok = false;
+            break;
+        }
         ok = std::fwrite(buffer, 1, static_cast<size_t>(got), file) == static_cast<size_t>(got);
         done += static_cast<zip_uint64_t>(got);
         if (progress)
@@ -153,7 +161,8 @@ bool SafeEntryName(const std::string& name) {
 }
 
 UnpackResult UnpackPackage(const std::string& zipFile, const std::string& targetFolder,
-                           const std::function<void(const std::string&, int)>& progress) {
+                           const std::function<void(const std::string&, int)>& progress,
+                           const UnpackLimits& limits) {
     UnpackResult result;
     int code = 0;
     zip_t* archive = zip_open(zipFile.c_str(), ZIP_RDONLY, &code);
@@ -164,13 +173,19 @@ UnpackResult UnpackPackage(const std::string& zipFile, const std::string& target
         zip_error_fini(&error);
         return result;
     }
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (limits.Entries && count > 0 && static_cast<uint64_t>(count) > limits.Entries) {
+        result.TooLarge = true;
+        result.Error = "too many entries";
+        zip_discard(archive);
+        return result;
+    }
     std::error_code fsError;
     fs::create_directories(targetFolder, fsError);
     const fs::path root = fs::weakly_canonical(targetFolder, fsError);
 
     std::vector<Entry> entries;
     zip_uint64_t total = 0;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
@@ -193,11 +208,20 @@ UnpackResult UnpackPackage(const std::string& zipFile, const std::string& target
             continue;
         }
         entry.Name = relative;
-        total += entry.Size;
+        // Sizes are the archive's word: summed so that no lie overflows the bound.
+        if (limits.Bytes && (entry.Size > limits.Bytes || total > limits.Bytes - entry.Size))
+            result.TooLarge = true;
+        else
+            total += entry.Size;
         entries.push_back(std::move(entry));
     }
     if (!result.Rejected.empty()) {
         result.Error = "unsafe entry names";
+        zip_discard(archive);
+        return result;
+    }
+    if (result.TooLarge) {
+        result.Error = "unpacks into too many bytes";
         zip_discard(archive);
         return result;
     }
@@ -213,7 +237,7 @@ UnpackResult UnpackPackage(const std::string& zipFile, const std::string& target
         fs::create_directories(out.parent_path(), fsError);
         if (progress)
             progress(entry.Name, total ? static_cast<int>(done * 100 / total) : 0);
-        if (!ExtractFile(archive, entry, out, done, total, progress, result.Error)) {
+        if (!ExtractFile(archive, entry, out, done, total, progress, result.Error, result.TooLarge)) {
             result.Ok = false;
             break;
         }

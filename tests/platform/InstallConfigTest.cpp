@@ -21,6 +21,7 @@ TEST(InstallConfig, DefaultsWhenTheFileIsMissing) {
     EXPECT_EQ(c.Network.ExitBind, "");
     EXPECT_EQ(c.Assistance.Port, 8856);
     EXPECT_EQ(c.Transfer.Port, 21);
+    EXPECT_EQ(c.Transfer.UpdateKey, "");
     EXPECT_EQ(c.VendorDatabase.Driver, "QSQLITE");
     EXPECT_EQ(c.VendorDatabase.Database, "Telvaran");
     EXPECT_EQ(c.CrmDatabase.Database, "ZentCRM");
@@ -43,6 +44,7 @@ TEST(InstallConfig, ReadsEverySection) {
               "[Network]\r\nExitPort=9000\r\nExitBroadcast=127.255.255.255\r\nExitBind=127.0.0.1\r\n"
               "[Assistance]\r\nHost=127.0.0.1\r\nPort=9001\r\n"
               "[Transfer]\r\nHost=ftp://127.0.0.1\r\nPort=2121\r\nUser=u\r\nPassword=DP1:abc=\r\n"
+              "UpdateKey=11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=\r\n"
               "[VendorDatabase]\r\nDriver=QODBC\r\nServer=sql\\inst\r\nPort=1433\r\nDatabase=V\r\n"
               "User=sa\r\nPassword=p;w\r\n"
               "[crmdatabase]\r\nDriver=QPSQL\r\n"
@@ -64,6 +66,7 @@ TEST(InstallConfig, ReadsEverySection) {
     EXPECT_EQ(c.Transfer.Host, "ftp://127.0.0.1");
     EXPECT_EQ(c.Transfer.Port, 2121);
     EXPECT_EQ(c.Transfer.Password, "DP1:abc=");
+    EXPECT_EQ(c.Transfer.UpdateKey, "11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=");
     EXPECT_EQ(c.VendorDatabase.Driver, "QODBC");
     EXPECT_EQ(c.VendorDatabase.Server, "sql\\inst");
     EXPECT_EQ(c.VendorDatabase.Port, 1433);

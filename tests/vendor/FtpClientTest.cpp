@@ -172,6 +172,45 @@ TEST_F(FtpClientTest, DownloadGoesThroughANewPrivateSideFileNeverThroughAPlanted
     EXPECT_EQ(left, (std::vector<std::string>{"Telvaran.CRC.New", "Telvaran.CRC.New.part", "profile"}));
 }
 
+TEST_F(FtpClientTest, BoundedListingsAndDownloadsStopAtTheirBound) {
+    const std::string data = BigData(1024 * 1024);
+    home.write("UpDates/ZentHbr.ZIP", data);
+    for (int i = 0; i < 200; ++i)
+        home.write("UpDates/" + std::to_string(10000000 + i) + ".Txt", "x");
+    const auto target = local.write("ZentHbr.ZIP", "old content");
+    FtpClient client(settings());
+
+    // A file exactly at the bound arrives; one byte less of bound and it fails, keeping the old file.
+    ASSERT_TRUE(client.download("UpDates/ZentHbr.ZIP", target.string(), 1024 * 1024)) << client.errorText();
+    EXPECT_FALSE(client.tooLarge());
+    EXPECT_EQ(test::readFileBytes(target), data);
+    local.write("ZentHbr.ZIP", "old content");
+    EXPECT_FALSE(client.download("UpDates/ZentHbr.ZIP", target.string(), 1024 * 1024 - 1));
+    EXPECT_TRUE(client.tooLarge());
+    EXPECT_EQ(test::readFileBytes(target), "old content");
+    EXPECT_FALSE(fs::exists(target.string() + ".part"));
+
+    // A listing past its bound fails in either listing form; the session stays usable.
+    client.setListingLimit(2000);
+    EXPECT_FALSE(client.list("UpDates"));
+    EXPECT_TRUE(client.tooLarge());
+    auto root = client.list("");
+    ASSERT_TRUE(root) << client.errorText();
+    EXPECT_FALSE(client.tooLarge());
+    client.setListingLimit(0);
+    auto all = client.list("UpDates");
+    ASSERT_TRUE(all) << client.errorText();
+    EXPECT_EQ(all->size(), 203u);
+
+    server.reset();
+    server = std::make_unique<FtpTestServer>(home.path().string(), "tester", "secret", false);
+    ASSERT_TRUE(server->running());
+    FtpClient names(settings());
+    names.setListingLimit(1000);
+    EXPECT_FALSE(names.list("UpDates"));
+    EXPECT_TRUE(names.tooLarge());
+}
+
 TEST_F(FtpClientTest, UploadReplacesTheRemoteFileAndReportsProgress) {
     fs::create_directories(home.path() / "Nfos");
     home.write("Nfos/Telvaran.ZIP", "older upload");

@@ -174,6 +174,53 @@ TEST_F(UpdateCheckTest, NoUpdatesFolderNoListOrNoServerOffersNothing) {
     EXPECT_EQ(app("Telvaran.CRC"), "[CRC]\r\nHbr=1\r\n");
 }
 
+TEST_F(UpdateCheckTest, ListingsListsAndNotesPastTheirBoundsAreReported) {
+    publish("[CRC]\r\nHbr=2\r\n");
+    record("[CRC]\r\nHbr=1\r\n");
+    server.write("UpDates/ZentHbr.ZIP", "z");
+    server.write("UpDates/00000002.Txt", std::string(3000, 'n') + "\r\n");
+    using Problems = std::vector<std::pair<UpdateRefusal, QString>>;
+    auto problems = [](const UpdateCheckResult& result) {
+        Problems list;
+        for (const auto& problem : result.Problems)
+            list.emplace_back(problem.Reason, problem.Name);
+        return list;
+    };
+
+    // Notes too long: the module is still offered, without them.
+    setup.Limits.NotesBytes = 2000;
+    auto result = check();
+    ASSERT_EQ(result.Rows.size(), 1u);
+    EXPECT_TRUE(result.Descriptions.empty());
+    EXPECT_EQ(problems(result), (Problems{{UpdateRefusal::FileTooLarge, u"00000002.Txt"_s}}));
+    EXPECT_TRUE(fs::is_empty(setup.WorkFolder));
+
+    // The list too long: nothing is offered or kept.
+    fs::remove(setup.crcNewFile()); // as the window does when it closes
+    setup.Limits.ListBytes = 10;
+    result = check();
+    EXPECT_FALSE(result.Fetched);
+    EXPECT_TRUE(result.Rows.empty());
+    ASSERT_EQ(problems(result), (Problems{{UpdateRefusal::FileTooLarge, u"CRC.Ini"_s}}));
+    EXPECT_FALSE(fs::exists(setup.crcNewFile()));
+    EXPECT_EQ(app("Telvaran.CRC"), "[CRC]\r\nHbr=1\r\n");
+    EXPECT_EQ(UpdateProblemText(result.Problems[0]),
+              u"Güncelleme sunucusundaki dosya izin verilen boyutu aşıyor, alınmadı: CRC.Ini"_s);
+
+    // A listing too long.
+    setup.Limits.ListingBytes = 100;
+    result = check();
+    EXPECT_FALSE(result.Fetched);
+    EXPECT_EQ(problems(result), (Problems{{UpdateRefusal::ListingTooLarge, QString()}}));
+
+    // Within the bounds, nothing is reported.
+    setup.Limits = UpdateLimits();
+    result = check();
+    EXPECT_EQ(result.Rows.size(), 1u);
+    EXPECT_EQ(result.Descriptions.size(), 1u);
+    EXPECT_TRUE(result.Problems.empty());
+}
+
 TEST_F(UpdateCheckTest, SizesComeFromSizeWhenTheServerLacksMlsd) {
     ftpServer = std::make_unique<test::FtpTestServer>(server.path().string(), "tester", "secret", false);
     ASSERT_TRUE(ftpServer->running());

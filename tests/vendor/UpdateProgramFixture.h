@@ -37,13 +37,13 @@ protected:
 
     virtual int uploadBytesPerSecond() const { return 0; }
 
-    void configure(const std::string& systemInfoCommand) const {
+    void configure(const std::string& systemInfoCommand, const std::string& updateKey = "") const {
         const std::string port = std::to_string(fServer->port());
-        fDir.write("app/Telvaran.Conf",
-                   "[Transfer]\r\nHost=127.0.0.1\r\nPort=" + port +
-                       "\r\nUser=tester\r\nPassword=secret\r\n[Assistance]\r\nHost=127.0.0.1\r\n"
-                       "[System]\r\nSystemInfoCommand=" +
-                       systemInfoCommand + "\r\n");
+        fDir.write("app/Telvaran.Conf", "[Transfer]\r\nHost=127.0.0.1\r\nPort=" + port +
+                                            "\r\nUser=tester\r\nPassword=secret\r\nUpdateKey=" + updateKey +
+                                            "\r\n[Assistance]\r\nHost=127.0.0.1\r\n"
+                                            "[System]\r\nSystemInfoCommand=" +
+                                            systemInfoCommand + "\r\n");
     }
 
     std::string app(const std::string& name) const { return readFileBytes(fDir / "app" / name); }

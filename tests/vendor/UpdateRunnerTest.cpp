@@ -1,11 +1,13 @@
 #include "vendor/UpdateRunner.h"
 
 #include "LockHolder.h"
+#include "SigningKey.h"
 #include "UpdateProgramFixture.h"
 #include "ZipMaker.h"
 #include "core/CoreCommands.h"
 #include "core/CoreHooks.h"
 #include "core/RunningCommands.h"
+#include "framework/LocalLog.h"
 #include "platform/CodePage.h"
 #include "vendor/DownLoadsDialog.h"
 #include "vendor/UpdateTexts.h"
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <map>
 
 namespace telvaran {
 namespace {
@@ -173,6 +176,80 @@ TEST_F(UpdateRunnerTest, ACommandForAModuleWithoutAPackageWarnsThatNoneIsSelecte
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(noticed(T(texts::UpdatesSelectOne)));
     EXPECT_FALSE(fs::exists(fDir / "c" / "Zent" / "Bil.Exe"));
+    EXPECT_EQ(app("Telvaran.CRC"), "[CRC]\r\nHbr=1\r\nBil=7\r\n");
+}
+
+// The program's local log, for as long as a test runs.
+class ProgramLog {
+public:
+    explicit ProgramLog(const fs::path& file) : fLog(QString::fromStdString(file.string())) {
+        fLog.Open();
+        TLocalLog::SetProgram(&fLog);
+    }
+    ~ProgramLog() { TLocalLog::SetProgram(nullptr); }
+    bool has(const QString& text) const {
+        for (const auto& row : fLog.Rows())
+            if (row.Description == text)
+                return true;
+        return false;
+    }
+
+private:
+    TLocalLog fLog;
+};
+
+TEST_F(UpdateRunnerTest, WithTheInstallationsKeyOnlyASignedPackageInstalls) {
+    test::SigningKey key;
+    configure("", key.publicKeyBase64());
+    const auto download = [&] {
+        onShown = [](TDialogTelvaranDownLoads& window) {
+            waitForCheck(window);
+            window.ButtonUpDate()->click();
+            EXPECT_TRUE(window.DownloadDone());
+        };
+        run(TCallMode::cmFromMenu);
+    };
+    const QString refused = u"Güncelleme paketinin imzası geçersiz, kurulmadı: ZentHbr.ZIP"_s;
+    fDir.write("ftp/UpDates/ZentHbr.ZIP.sig", key.sign("other bytes"));
+    download();
+    EXPECT_TRUE(noticed(refused));
+    EXPECT_FALSE(noticed(T(texts::UpdatesDoneTitle)));
+    EXPECT_FALSE(fs::exists(fDir / "app" / "Telvaran"));
+    using Checksums = std::map<QString, int64_t>;
+    const auto recorded = ReadChecksums((fDir / "app" / "Telvaran.CRC").string());
+    EXPECT_EQ(Checksums(recorded.begin(), recorded.end()), (Checksums{{u"Hbr"_s, 1}, {u"Bil"_s, 7}}));
+
+    fDir.write("ftp/UpDates/ZentHbr.ZIP.sig", key.sign(ftp("UpDates/ZentHbr.ZIP")));
+    download();
+    EXPECT_EQ(app("Telvaran"), "new tray");
+    EXPECT_TRUE(noticed(T(texts::UpdatesDoneTitle)));
+    EXPECT_EQ(app("Telvaran.CRC"), "[CRC]\r\nHbr=2\r\nBil=7\r\n");
+    EXPECT_FALSE(noticed(u"İmzasız"_s));
+}
+
+TEST_F(UpdateRunnerTest, WithoutAKeyPackagesInstallAndTheLogSaysTheyWereUnsigned) {
+    ProgramLog log(fDir / "app" / "Telvaran.Log");
+    onShown = [](TDialogTelvaranDownLoads& window) {
+        waitForCheck(window);
+        window.ButtonUpDate()->click();
+    };
+    run(TCallMode::cmFromMenu);
+    EXPECT_EQ(app("Telvaran"), "new tray");
+    EXPECT_TRUE(
+        log.has(u"İmzasız güncelleme paketi kuruldu (Telvaran.Conf'ta UpdateKey yok): ZentHbr.ZIP"_s));
+}
+
+TEST_F(UpdateRunnerTest, AListPastItsBoundIsLoggedAtStartUpAndShownFromTheMenu) {
+    ProgramLog log(fDir / "app" / "Telvaran.Log");
+    fDir.write("ftp/UpDates/CRC.Ini", "[CRC]\r\nHbr=2\r\n;" + std::string(1 << 20, 'x') + "\r\n");
+    const QString text = u"Güncelleme sunucusundaki dosya izin verilen boyutu aşıyor, alınmadı: CRC.Ini"_s;
+    run(TCallMode::cmFromInternal);
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(log.has(text));
+    EXPECT_FALSE(noticed(text));
+    onShown = [](TDialogTelvaranDownLoads& window) { waitForCheck(window); };
+    run(TCallMode::cmFromMenu);
+    EXPECT_TRUE(noticed(text));
     EXPECT_EQ(app("Telvaran.CRC"), "[CRC]\r\nHbr=1\r\nBil=7\r\n");
 }
 

@@ -168,6 +168,60 @@ TEST(UpdateUnpack, SideFilesAreNewPrivateAndNeverAPlantedName) {
                                                             "Bil.Exe", "Hbr.Dll"}));
 }
 
+// Zip bombs: a small package that unpacks into too many bytes or entries writes nothing.
+TEST(UpdateUnpack, PackagesPastTheirBoundsWriteNothing) {
+    const std::vector<test::ZipItem> items = {
+        {"Klasor/", ""}, {"a.txt", std::string(40000, 'a')}, {"Klasor/b.txt", std::string(60000, 'b')}};
+    struct Case {
+        const char* what;
+        UnpackLimits limits;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"no bounds", {}, true},
+        {"exactly at both bounds", {100000, 3}, true},
+        {"one byte too many", {99999, 0}, false},
+        {"one entry too many", {0, 2}, false},
+        {"bound near the largest size", {UINT64_MAX, UINT64_MAX}, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string package = (dir / "ZentBil.ZIP").string();
+        ASSERT_TRUE(MakeZip(package, items));
+        ASSERT_LT(fs::file_size(package), 2000u)
+            << "the data compresses: it is the unpacked size that counts";
+        const auto result = UnpackPackage(package, (dir / "hedef").string(), {}, c.limits);
+        EXPECT_EQ(result.Ok, c.ok) << c.what;
+        EXPECT_EQ(result.TooLarge, !c.ok) << c.what;
+        if (c.ok)
+            EXPECT_EQ(readFileBytes(dir / "hedef/Klasor/b.txt"), std::string(60000, 'b')) << c.what;
+        else
+            EXPECT_TRUE(!fs::exists(dir / "hedef") || fs::is_empty(dir / "hedef")) << c.what;
+    }
+}
+
+// An entry whose headers understate its size: libzip reads it whole and its checksum still matches.
+TEST(UpdateUnpack, AnEntryLongerThanItsRecordedSizeIsStopped) {
+    TempDir dir;
+    const std::string package = (dir / "ZentBil.ZIP").string();
+    ASSERT_TRUE(MakeZip(package, {{"a.txt", std::string(100000, 'a')}}));
+    std::string bytes = readFileBytes(package);
+    const auto understate = [&](size_t at) {
+        ASSERT_LE(at + 4, bytes.size());
+        bytes.replace(at, 4, std::string("\xe8\x03\x00\x00", 4)); // 1000
+    };
+    understate(22); // local header
+    const size_t central = bytes.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    understate(central + 24);
+    dir.write("ZentBil.ZIP", bytes);
+
+    const auto result = UnpackPackage(package, (dir / "hedef").string(), {}, {5000, 10});
+    EXPECT_FALSE(result.Ok);
+    EXPECT_TRUE(result.TooLarge);
+    EXPECT_TRUE(fs::is_empty(dir / "hedef"));
+}
+
 TEST(UpdateUnpack, EntryNames) {
     struct Case {
         const char* name;
