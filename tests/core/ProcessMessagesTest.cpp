@@ -56,6 +56,21 @@ public:
     void networkExit() override { calls.push_back(QStringLiteral("networkExit")); }
 };
 
+// Runs the event loop for `milliseconds`, or less once `done` holds; whether it holds.
+bool runEventsFor(int milliseconds, const std::function<bool()>& done) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
 // A message sent by the launcher's client from its own thread, since the client blocks.
 struct Sent {
     int result = -1000;
@@ -75,18 +90,7 @@ protected:
     }
 
     // Runs the event loop until `done` holds (or 10 s pass, which fails the caller's checks).
-    static void runUntil(const std::function<bool()>& done) {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (done())
-                loop.quit();
-        });
-        poll.start(5);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        if (!done())
-            loop.exec();
-    }
+    static void runUntil(const std::function<bool()>& done) { runEventsFor(10000, done); }
 
     Sent send(std::uint32_t code, std::string bytes) {
         Sent sent;
@@ -271,21 +275,7 @@ TEST(ProcessMessageQueueTest, KeepsMessagesUntilTheWindowExistsThenHandsThemOver
     ASSERT_TRUE(server.listen());
     RecordingHandler window;
 
-    // Runs the event loop for `milliseconds`, or less once `done` holds.
-    const auto runFor = [](int milliseconds, const std::function<bool()>& done) {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (done())
-                loop.quit();
-        });
-        poll.start(5);
-        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-        if (!done())
-            loop.exec();
-        return done();
-    };
-    const auto runUntil = [&runFor](const std::function<bool()>& done) { return runFor(20000, done); };
+    const auto runUntil = [](const std::function<bool()>& done) { return runEventsFor(20000, done); };
     // Senders block until answered; every one is joined, also when a check fails.
     std::vector<std::thread> senders;
     struct Joiner {
@@ -311,7 +301,7 @@ TEST(ProcessMessageQueueTest, KeepsMessagesUntilTheWindowExistsThenHandsThemOver
     ASSERT_TRUE(runUntil([&] { return position.load(); }));
     sendFrom(7, RunRecord{"002", "C:\\Zent", true}.encode(), waiting);
     ASSERT_TRUE(runUntil([&] { return queue.pending() == 3; }));
-    runFor(100, [] { return false; });
+    runEventsFor(100, [] { return false; });
     EXPECT_FALSE(waiting) << "the waiting sender is kept waiting";
     EXPECT_TRUE(window.calls.empty());
 
