@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/SessionLock.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -23,6 +24,12 @@ std::string oneLine(std::string value) {
 
 std::mutex gLock;
 std::map<std::string, std::string> gSections; // name -> text
+std::string gFile;                            // written by this process, removed at its end
+
+void removeFile() {
+    if (!gFile.empty())
+        ::unlink(gFile.c_str());
+}
 
 } // namespace
 
@@ -80,6 +87,10 @@ bool PrepareFreeTdsSection(const DatabaseConfig& config) {
         text += section;
     if (!writeFileAtomically(file, text, 0600))
         return false;
+    if (gFile.empty()) {
+        gFile = file;
+        std::atexit(removeFile);
+    }
     return current || ::setenv("FREETDSCONF", file.c_str(), 0) == 0;
 }
 

@@ -21,7 +21,7 @@ std::string FreeTdsSection(const DatabaseConfig& config);
 // another file, and the connection then finds no such server.
 bool PrepareFreeTdsSection(const DatabaseConfig& config);
 
-// The process's file: runtimeDir()/freetds-<pid>.conf.
+// The process's file: runtimeDir()/freetds-<pid>.conf, removed when the process ends.
 std::string FreeTdsConfigFile();
 
 } // namespace telvaran
