@@ -57,4 +57,12 @@ inline QString AddressRefused() {
     return QStringLiteral("Tarayıcıya verilmeyen adres: ");
 }
 
+// Local log: a setting of Telvaran.Conf left at its default (section/key follows).
+inline QString SettingIgnoredFileNotTrusted() {
+    return QStringLiteral("Telvaran.Conf başka kullanıcılarca değiştirilebildiği için kullanılmayan ayar: ");
+}
+inline QString SettingIgnoredNotAbsolute() {
+    return QStringLiteral("Tam yol olmadığı için kullanılmayan ayar: ");
+}
+
 } // namespace telvaran::texts

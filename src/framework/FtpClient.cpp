@@ -168,7 +168,11 @@ void FtpClient::prepare() {
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &IgnoreData);
     if (fSettings.UseTls) {
+        // Explicit TLS (AUTH TLS on the ftp:// port) for the login and every data connection; a
+        // server that does not offer it, or whose certificate does not check out, is refused.
         curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!fSettings.CaBundle.empty())
             curl_easy_setopt(easy, CURLOPT_CAINFO, fSettings.CaBundle.c_str());
     }

@@ -15,7 +15,8 @@ struct FtpSettings {
     int Port = 21;
     std::string User;
     std::string Password; // clear text; never logged
-    // TLS on the control and data connections (AUTH TLS); off for the vendor's plain servers.
+    // TLS on the control and data connections (AUTH TLS), the server's certificate and name
+    // checked; off for the vendor's plain servers ("Transfer/Tls" of Telvaran.Conf).
     bool UseTls = false;
     // PEM file replacing the trusted CAs when TLS is used; empty = the system's.
     std::string CaBundle;

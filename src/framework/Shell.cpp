@@ -1,6 +1,7 @@
 #include "framework/Shell.h"
 
 #include "framework/FrameworkTexts.h"
+#include "framework/InstallSettings.h"
 #include "framework/LocalLog.h"
 #include "platform/AppDir.h"
 #include "platform/InstallConfig.h"
@@ -25,7 +26,7 @@ bool ShellOpen(const QString& File, const QString& /*Parameters*/) {
 }
 
 QString ConfiguredBrowser() {
-    return QFile::decodeName(InstallConfig::load(AppDir()).Web.Browser.c_str());
+    return QFile::decodeName(LoadInstallConfig().Web.Browser.c_str());
 }
 
 bool OpenURLInIE(const QString& URL) {

@@ -103,16 +103,24 @@ std::string oneLine(std::string_view s) {
 IniFile::IniFile(std::string nativePath, CodePage ansiCodePage)
     : fPath(std::move(nativePath)), fEncoding(ansiCodePage) {
     const std::optional<std::string> bytes = readWholeFile(fPath);
-    if (!bytes)
-        return;
+    if (bytes)
+        parse(*bytes);
+}
+
+IniFile::IniFile(std::string nativePath, std::string_view bytes, CodePage ansiCodePage)
+    : fPath(std::move(nativePath)), fEncoding(ansiCodePage) {
+    parse(bytes);
+}
+
+void IniFile::parse(std::string_view bytes) {
     fLoaded = true;
 
     // Only the BOM decides here; the lines are decoded one by one below.
-    const DecodedText form = decodeText(std::string_view(*bytes).substr(0, 3), ansiCodePage);
+    const DecodedText form = decodeText(bytes.substr(0, 3), fEncoding);
     fEncoding = form.encoding;
     fBom = form.hadBom;
     fBigEndian = form.utf16BigEndian;
-    std::string_view rest = *bytes;
+    std::string_view rest = bytes;
     if (fBom)
         rest.remove_prefix(byteOrderMark(fEncoding, fBigEndian).size());
 

@@ -27,6 +27,8 @@ class IniFile {
 public:
     // Reads the file at once; a missing or unreadable file reads as empty.
     explicit IniFile(std::string nativePath, CodePage ansiCodePage = CodePage::Cp1254);
+    // The file's bytes as the caller read them (from a descriptor it checked); save() writes to nativePath.
+    IniFile(std::string nativePath, std::string_view bytes, CodePage ansiCodePage);
 
     bool loaded() const { return fLoaded; }
     const std::string& path() const { return fPath; }
@@ -66,6 +68,7 @@ private:
         bool changed = false;
     };
 
+    void parse(std::string_view bytes);
     std::size_t findSection(std::string_view section) const; // header line index or npos
     std::size_t sectionEnd(std::size_t header) const;        // next header or end
     std::size_t findKey(std::size_t header, std::string_view key) const;

@@ -1,6 +1,13 @@
 #include "platform/InstallConfig.h"
 
 #include "platform/IniFile.h"
+#include "platform/Process.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace telvaran {
 namespace {
@@ -15,6 +22,11 @@ void readString(const IniFile& ini, std::string_view section, std::string_view k
     value = ini.readString(section, key, value);
 }
 
+TlsMode readTls(const IniFile& ini, std::string_view section, std::string_view key) {
+    const std::string value = ini.readString(section, key);
+    return value.empty() || strcasecmp(value.c_str(), "off") == 0 ? TlsMode::Off : TlsMode::Required;
+}
+
 void readDatabase(const IniFile& ini, std::string_view section, DatabaseConfig& db) {
     readString(ini, section, "Driver", db.Driver);
     readString(ini, section, "Server", db.Server);
@@ -22,6 +34,7 @@ void readDatabase(const IniFile& ini, std::string_view section, DatabaseConfig& 
     readString(ini, section, "Database", db.Database);
     readString(ini, section, "User", db.User);
     readString(ini, section, "Password", db.Password);
+    db.Encrypt = readTls(ini, section, "Encrypt");
 }
 
 InstallConfig read(const IniFile& ini) {
@@ -38,6 +51,7 @@ InstallConfig read(const IniFile& ini) {
     readString(ini, "Transfer", "User", c.Transfer.User);
     readString(ini, "Transfer", "Password", c.Transfer.Password);
     readString(ini, "Transfer", "UpdateKey", c.Transfer.UpdateKey);
+    c.Transfer.Tls = readTls(ini, "Transfer", "Tls");
 
     readDatabase(ini, "VendorDatabase", c.VendorDatabase);
     readDatabase(ini, "CrmDatabase", c.CrmDatabase);
@@ -99,6 +113,79 @@ InstallConfig read(const IniFile& ini) {
     return c;
 }
 
+// The settings that name what every workstation runs or trusts; command lines are checked by
+// their program word.
+struct TrustedSetting {
+    const char* section;
+    const char* key;
+    bool commandLine;
+    std::string& (*value)(InstallConfig&);
+};
+
+const TrustedSetting kTrustedSettings[] = {
+    {"Web", "Browser", false, [](InstallConfig& c) -> std::string& { return c.Web.Browser; }},
+    {"Web", "WebDriver", false, [](InstallConfig& c) -> std::string& { return c.Web.WebDriver; }},
+    {"SupportModule", "Program", false,
+     [](InstallConfig& c) -> std::string& { return c.SupportModule.Program; }},
+    {"SupportModule", "IdProbe", true,
+     [](InstallConfig& c) -> std::string& { return c.SupportModule.IdProbe; }},
+    {"System", "SystemInfoCommand", true,
+     [](InstallConfig& c) -> std::string& { return c.System.SystemInfoCommand; }},
+    {"System", "CaBundle", false, [](InstallConfig& c) -> std::string& { return c.System.CaBundle; }},
+};
+
+void guardTrustedSettings(InstallConfig& c, bool fileTrusted) {
+    InstallConfig defaults;
+    for (const TrustedSetting& setting : kTrustedSettings) {
+        std::string& value = setting.value(c);
+        const std::string& fallback = setting.value(defaults);
+        if (value == fallback)
+            continue;
+        IgnoredSetting ignored{setting.section, setting.key, IgnoredSetting::Reason::FileNotTrusted};
+        if (fileTrusted) {
+            // An empty value names nothing; anything else must not depend on PATH or the working folder.
+            const std::vector<std::string> words =
+                setting.commandLine ? SplitCommandLine(value) : std::vector<std::string>{value};
+            if (words.empty() || words.front().empty() || words.front().front() == '/')
+                continue;
+            ignored.Why = IgnoredSetting::Reason::NotAbsolute;
+        }
+        value = fallback;
+        c.Ignored.push_back(std::move(ignored));
+    }
+}
+
+// The file's bytes through one descriptor, and whether only its owner, root or this user, may write it.
+std::optional<std::string> readConfigFile(const std::string& file, bool& trusted) {
+    trusted = false;
+    // Non-blocking: a FIFO planted under the name must not hold the program up.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        trusted =
+            (info.st_uid == 0 || info.st_uid == ::geteuid()) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+        bytes.emplace();
+        char buffer[8192];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                bytes.reset();
+                break;
+            }
+            if (got == 0)
+                break;
+            bytes->append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
 } // namespace
 
 std::string SupportModuleConfig::programPath(const std::string& appDir) const {
@@ -114,11 +201,17 @@ std::string InstallConfig::fileName(const std::string& appDir) {
 InstallConfig InstallConfig::load(const std::string& appDir) {
     // The file names its own ANSI page; its keys are ASCII, so a first read in the default page
     // finds it, and a second read decodes the values in the right one.
-    const IniFile first(fileName(appDir), CodePage::Cp1254);
+    bool trusted = false;
+    const std::optional<std::string> bytes = readConfigFile(fileName(appDir), trusted);
+    if (!bytes)
+        return InstallConfig();
+    const IniFile first(fileName(appDir), *bytes, CodePage::Cp1254);
     InstallConfig config = read(first);
     const std::optional<CodePage> page = config.ansiCodePage();
     if (page && *page != CodePage::Cp1254)
-        config = read(IniFile(fileName(appDir), *page));
+        config = read(IniFile(fileName(appDir), *bytes, *page));
+    guardTrustedSettings(config, trusted);
+    config.VendorDatabase.CaBundle = config.CrmDatabase.CaBundle = config.System.CaBundle;
     return config;
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace telvaran {
 
@@ -12,6 +13,12 @@ namespace telvaran {
 // below; a port outside 1..65535 takes its default (database ports: 0..65535, 0 = the driver's).
 // Passwords are returned as stored: they may carry the "DP1:" protection prefix, which the data
 // protection module removes. Never log them.
+//
+// The settings that name programs to run or certificates to trust (Web/Browser, Web/WebDriver,
+// SupportModule/Program, SupportModule/IdProbe, System/SystemInfoCommand, System/CaBundle) are
+// taken only from a file owned by root or by this user that nobody else may write, and only as
+// absolute paths (the program word of a command line); otherwise they keep their defaults and
+// load() lists them in Ignored for the caller's log. Every workstation runs what they name.
 //
 // | section          | key                  | default          | meaning
 // |------------------|----------------------|------------------|-----------------------------------------
@@ -24,11 +31,13 @@ namespace telvaran {
 // |                  | Port                 | 21               |
 // |                  | User, Password       | (empty)          |
 // |                  | UpdateKey            | (empty)          | base64 of the raw 32-byte Ed25519 key that signs update packages; empty = unsigned
+// |                  | Tls                  | off              | off, or required: FTPS (AUTH TLS), certificate checked
 // | VendorDatabase   | Driver               | QSQLITE          | QODBC (SQL Server over FreeTDS), QSQLITE, QPSQL
 // |                  | Server               | (empty)          | host; unused for QSQLITE
 // |                  | Port                 | 0                | 0 = the driver's default
 // |                  | Database             | Telvaran         | database name (QSQLITE: file, relative to AppDir)
 // |                  | User, Password       | (empty)          |
+// |                  | Encrypt              | off              | off (the driver's own default), or required: TLS with the server's certificate checked against CaBundle
 // | CrmDatabase      | (as VendorDatabase)  | Database ZentCRM | the vendor's CRM database
 // | SupportMail      | Host                 | (empty)          | SMTP server of support e-mail
 // |                  | Port                 | 465              |
@@ -40,7 +49,7 @@ namespace telvaran {
 // |                  | IvdHost, IvdNewHost  | (empty)          | government sites; may carry a scheme
 // |                  | CompatibilityDomains | (empty)          | domains of the compatibility-view list
 // |                  | NewsPage, TwitterPage, FaceBookPage, GooglePlusPage, YouTubePage | (empty) | vendor pages of the tray menu
-// | SupportModule    | Program              | Telvaran.OUY     | support program; relative = in AppDir
+// | SupportModule    | Program              | Telvaran.OUY     | support program; the default lies in AppDir
 // |                  | IdProbe              | (empty)          | command printing the module's ID
 // |                  | Password             | (empty)          |
 // | System           | AnsiCodePage         | 1254             | page of BOM-less INI and text files
@@ -60,12 +69,17 @@ struct AssistanceConfig {
     int Port = 8856;
 };
 
+// A TLS setting: "off", or "required" (any other value is read as required: a misspelt
+// setting must not quietly send in clear).
+enum class TlsMode { Off, Required };
+
 struct TransferConfig {
     std::string Host;
     int Port = 21;
     std::string User;
     std::string Password;
     std::string UpdateKey;
+    TlsMode Tls = TlsMode::Off;
 };
 
 struct DatabaseConfig {
@@ -75,6 +89,8 @@ struct DatabaseConfig {
     std::string Database;
     std::string User;
     std::string Password;
+    TlsMode Encrypt = TlsMode::Off;
+    std::string CaBundle; // System/CaBundle, set by load()
 
     static DatabaseConfig named(std::string database) {
         DatabaseConfig config;
@@ -119,7 +135,7 @@ struct SupportModuleConfig {
     std::string Program = "Telvaran.OUY";
     std::string IdProbe;
     std::string Password;
-    // Program as a native path: a relative name lies in appDir.
+    // Program as a native path: the default's relative name lies in appDir.
     std::string programPath(const std::string& appDir) const;
 };
 
@@ -148,6 +164,17 @@ struct VendorConfig {
     std::string EMail;
 };
 
+// A setting load() left at its default, and why; the caller logs it.
+struct IgnoredSetting {
+    enum class Reason {
+        FileNotTrusted, // the file may be written by others than its owner, or belongs to another user
+        NotAbsolute,    // the program or file is not named by an absolute path
+    };
+    std::string Section;
+    std::string Key;
+    Reason Why = Reason::FileNotTrusted;
+};
+
 struct InstallConfig {
     NetworkConfig Network;
     AssistanceConfig Assistance;
@@ -161,6 +188,7 @@ struct InstallConfig {
     SystemConfig System;
     MailProvidersConfig MailProviders;
     VendorConfig Vendor;
+    std::vector<IgnoredSetting> Ignored;
 
     // The ANSI page of the installation; nullopt when the setting names no supported page.
     std::optional<CodePage> ansiCodePage() const { return System.ansiCodePage(); }

@@ -100,6 +100,30 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& argument
 
 } // namespace
 
+std::vector<std::string> SplitCommandLine(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    bool any = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (any)
+                words.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (any)
+        words.push_back(word);
+    return words;
+}
+
 int RunProcess(const std::string& program, const std::vector<std::string>& arguments, bool wait,
                int* processId, const std::string& workingFolder) {
     if (processId)

@@ -8,6 +8,10 @@
 
 namespace telvaran {
 
+// A command line of a setting split into words at blanks and tabs; double quotes group blanks into
+// a word and are dropped ("/opt/bir araç/tool" -a). No other character is special.
+std::vector<std::string> SplitCommandLine(const std::string& line);
+
 // Starts the program with an argument vector (never through a shell; a name without "/" is looked up in PATH)
 // in a new process group. wait=false: returns 0 and sets *processId; the child is reaped in the background
 // (no zombies are left behind), and WaitForProcess() can collect its exit code. wait=true: waits without

@@ -1,7 +1,9 @@
 #include "vendor/DataModuleDataBaseTelvaran.h"
 
+#include "framework/InstallSettings.h"
 #include "platform/AppDir.h"
 #include "platform/DataProtection.h"
+#include "vendor/FreeTdsTls.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +28,18 @@ QString braced(const QString& value) {
     return QLatin1Char('{') + escaped + QLatin1Char('}');
 }
 
+// A libpq connection value, quoted.
+QString conninfoValue(const QString& value) {
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+bool encryptedOdbc(const DatabaseConfig& config) {
+    return config.Driver == "QODBC" && config.Encrypt == TlsMode::Required;
+}
+
 QString clearPassword(const std::string& stored) {
     // A damaged protected value must not be sent as if it were the password.
     const auto clear = DataProtection::unprotect(stored);
@@ -35,13 +49,21 @@ QString clearPassword(const std::string& stored) {
 } // namespace
 
 TDataModuleDataBaseTelvaran::TDataModuleDataBaseTelvaran()
-    : TDataModuleDataBaseTelvaran(qstr(AppDir()), InstallConfig::load(AppDir()).VendorDatabase,
-                                  InstallConfig::load(AppDir()).CrmDatabase) {}
+    : TDataModuleDataBaseTelvaran(qstr(AppDir()), LoadInstallConfig()) {}
+
+TDataModuleDataBaseTelvaran::TDataModuleDataBaseTelvaran(QString appDir, const InstallConfig& config)
+    : TDataModuleDataBaseTelvaran(std::move(appDir), config.VendorDatabase, config.CrmDatabase) {}
 
 TDataModuleDataBaseTelvaran::TDataModuleDataBaseTelvaran(QString appDir, DatabaseConfig zezod,
                                                          DatabaseConfig zent)
     : fAppDir(std::move(appDir)), fPrefix(QStringLiteral("Vendor%1").arg(gModules.fetch_add(1))),
-      fZezod(std::move(zezod)), fZent(std::move(zent)) {}
+      fZezod(std::move(zezod)), fZent(std::move(zent)) {
+    // FreeTDS reads its configuration file from the environment: set it up here, on the thread that
+    // makes the module, before workers open connections.
+    for (const DatabaseConfig* config : {&fZezod, &fZent})
+        if (encryptedOdbc(*config))
+            PrepareFreeTdsSection(*config);
+}
 
 TDataModuleDataBaseTelvaran::~TDataModuleDataBaseTelvaran() {
     ReleaseThreadConnections();
@@ -62,13 +84,13 @@ DatabaseConfig TDataModuleDataBaseTelvaran::Config(TVendorConnection which) cons
 }
 
 void TDataModuleDataBaseTelvaran::SetConnectionStringZezod() {
-    Repoint(TVendorConnection::Zezod, InstallConfig::load(fAppDir.toStdString()).VendorDatabase);
+    Repoint(TVendorConnection::Zezod, LoadInstallConfig(fAppDir.toStdString()).VendorDatabase);
 }
 void TDataModuleDataBaseTelvaran::SetConnectionStringZezod(const DatabaseConfig& config) {
     Repoint(TVendorConnection::Zezod, config);
 }
 void TDataModuleDataBaseTelvaran::SetConnectionStringZent() {
-    Repoint(TVendorConnection::Zent, InstallConfig::load(fAppDir.toStdString()).CrmDatabase);
+    Repoint(TVendorConnection::Zent, LoadInstallConfig(fAppDir.toStdString()).CrmDatabase);
 }
 void TDataModuleDataBaseTelvaran::SetConnectionStringZent(const DatabaseConfig& config) {
     Repoint(TVendorConnection::Zent, config);
@@ -143,11 +165,20 @@ QString TDataModuleDataBaseTelvaran::SqliteFile(const QString& database, const Q
 
 QString TDataModuleDataBaseTelvaran::OdbcConnectionString(const DatabaseConfig& config,
                                                           const QString& password) {
-    QString text = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;").arg(braced(qstr(config.Server)));
-    if (config.Port > 0)
-        text += QStringLiteral("PORT=%1;").arg(config.Port);
+    QString text;
+    if (config.Encrypt == TlsMode::Required) {
+        // Host, port and the certificate check live in the section of our FreeTDS file.
+        text =
+            QStringLiteral("DRIVER={FreeTDS};SERVERNAME=%1;").arg(braced(qstr(FreeTdsSectionName(config))));
+    } else {
+        text = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;").arg(braced(qstr(config.Server)));
+        if (config.Port > 0)
+            text += QStringLiteral("PORT=%1;").arg(config.Port);
+    }
     text += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;TDS_Version=7.4;ClientCharset=UTF-8;")
                 .arg(braced(qstr(config.Database)), braced(qstr(config.User)), braced(password));
+    if (config.Encrypt == TlsMode::Required)
+        text += QStringLiteral("Encryption=require;");
     return text;
 }
 
@@ -162,6 +193,8 @@ void TDataModuleDataBaseTelvaran::ApplyConfig(QSqlDatabase& db, const DatabaseCo
     }
     const QString password = clearPassword(config.Password);
     if (driver == QLatin1String("QODBC")) {
+        if (config.Encrypt == TlsMode::Required)
+            PrepareFreeTdsSection(config);
         db.setDatabaseName(OdbcConnectionString(config, password));
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15;SQL_ATTR_CONNECTION_TIMEOUT=15"));
         return;
@@ -173,8 +206,17 @@ void TDataModuleDataBaseTelvaran::ApplyConfig(QSqlDatabase& db, const DatabaseCo
     db.setDatabaseName(qstr(config.Database));
     db.setUserName(qstr(config.User));
     db.setPassword(password);
-    if (driver == QLatin1String("QPSQL"))
-        db.setConnectOptions(QStringLiteral("connect_timeout=15"));
+    if (driver != QLatin1String("QPSQL"))
+        return;
+    QString options = QStringLiteral("connect_timeout=15");
+    if (config.Encrypt == TlsMode::Required) {
+        // verify-full: the chain and the host name; libpq 15 knows no "system" store, so name Debian's.
+        const QString authorities = config.CaBundle.empty()
+                                        ? QStringLiteral("/etc/ssl/certs/ca-certificates.crt")
+                                        : qstr(config.CaBundle);
+        options += QStringLiteral(";sslmode=verify-full;sslrootcert=") + conninfoValue(authorities);
+    }
+    db.setConnectOptions(options);
 }
 
 } // namespace telvaran

@@ -31,6 +31,7 @@ public:
     TDataModuleDataBaseTelvaran();
     // Settings given; appDir anchors relative SQLite file names.
     TDataModuleDataBaseTelvaran(QString appDir, DatabaseConfig zezod, DatabaseConfig zent);
+    TDataModuleDataBaseTelvaran(QString appDir, const InstallConfig& config);
     ~TDataModuleDataBaseTelvaran();
     TDataModuleDataBaseTelvaran(const TDataModuleDataBaseTelvaran&) = delete;
     TDataModuleDataBaseTelvaran& operator=(const TDataModuleDataBaseTelvaran&) = delete;
@@ -65,7 +66,8 @@ public:
     // The SQLite file a QSQLITE setting names: relative names lie in appDir, and a name without a
     // suffix gets ".db", so that "Telvaran" never means the program file beside it.
     static QString SqliteFile(const QString& database, const QString& appDir);
-    // The ODBC connection text for SQL Server over FreeTDS; values are brace-quoted.
+    // The ODBC connection text for SQL Server over FreeTDS; values are brace-quoted. With Encrypt
+    // required the server is named by its section of our FreeTDS file (PrepareFreeTdsSection).
     static QString OdbcConnectionString(const DatabaseConfig& config, const QString& password);
 
 private:

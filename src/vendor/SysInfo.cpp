@@ -1,6 +1,7 @@
 #include "vendor/SysInfo.h"
 
 #include "core/DataModuleCommonTelvaran.h"
+#include "framework/InstallSettings.h"
 #include "framework/Messages.h"
 #include "platform/AppDir.h"
 #include "platform/AtomicFile.h"
@@ -26,30 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 QPointer<TDialogTelvaranSysInfo> gWindow;
-
-std::vector<std::string> SplitCommandLine(const std::string& line) {
-    std::vector<std::string> words;
-    std::string word;
-    bool quoted = false;
-    bool any = false;
-    for (char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (any)
-                words.push_back(word);
-            word.clear();
-            any = false;
-        } else {
-            word += c;
-            any = true;
-        }
-    }
-    if (any)
-        words.push_back(word);
-    return words;
-}
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -166,7 +143,7 @@ bool SystemInfoWindowOpen() {
 }
 
 void SendSystemInfo(TDataModuleCommonTelvaran&) {
-    const InstallConfig config = InstallConfig::load(AppDir());
+    const InstallConfig config = LoadInstallConfig();
     const SysInfoFiles files = SystemInfoFilesFor(AppDir() + "/Telvaran");
     std::error_code error;
     fs::remove(files.Nfo, error);

@@ -1,10 +1,10 @@
 #include "vendor/SysInfoDialog.h"
 
+#include "core/Texts.h"
 #include "framework/Threads.h"
 #include "platform/DataProtection.h"
 #include "platform/InstallConfig.h"
 #include "vendor/UpdateTexts.h"
-#include "core/Texts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -32,6 +32,7 @@ FtpSettings SystemInfoServer(const InstallConfig& Config) {
     settings.Port = Config.Transfer.Port;
     settings.User = Config.Transfer.User;
     settings.Password = DataProtection::unprotect(Config.Transfer.Password).value_or(std::string());
+    settings.UseTls = Config.Transfer.Tls == TlsMode::Required;
     settings.CaBundle = Config.System.CaBundle;
     return settings;
 }

@@ -5,6 +5,7 @@
 #include "core/DataModuleCommonTelvaran.h"
 #include "core/RunningCommands.h"
 #include "framework/FtpClient.h"
+#include "framework/InstallSettings.h"
 #include "framework/Messages.h"
 #include "platform/AppDir.h"
 #include "platform/DataProtection.h"
@@ -46,12 +47,13 @@ std::function<void(TDialogTelvaranDownLoads&)>& UpdateWindowShower() {
 }
 
 FtpSettings TransferServer() {
-    const InstallConfig config = InstallConfig::load(AppDir());
+    const InstallConfig config = LoadInstallConfig();
     FtpSettings settings;
     settings.Host = config.Transfer.Host;
     settings.Port = config.Transfer.Port;
     settings.User = config.Transfer.User;
     settings.Password = DataProtection::unprotect(config.Transfer.Password).value_or(std::string());
+    settings.UseTls = config.Transfer.Tls == TlsMode::Required;
     settings.CaBundle = config.System.CaBundle;
     return settings;
 }
@@ -102,7 +104,8 @@ void InstallUpdates(TDataModuleCommonTelvaran& Module) {
         RunUpdates(*module, TCallMode::cmFromInternal, QString(), false);
     };
     Hooks().Windows[TrayItem::TrayDownLoads] = {
-        [module] { RunUpdates(*module, TCallMode::cmFromMenu, QString(), false); }, [] { return !gWindow.isNull(); }};
+        [module] { RunUpdates(*module, TCallMode::cmFromMenu, QString(), false); },
+        [] { return !gWindow.isNull(); }};
     Hooks().Windows[TrayItem::TraySysInfo] = {[module] { SendSystemInfo(*module); },
                                               [] { return SystemInfoWindowOpen(); }};
 }

@@ -24,16 +24,31 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 import logging
 logging.disable(logging.CRITICAL)
-home, user, password, mlsd, limit = sys.argv[1:6]
+home, user, password, mlsd, limit, certificate = sys.argv[1:7]
 auth = DummyAuthorizer()
 auth.add_user(user, password, home, perm='elradfmwMT')
-class Handler(FTPHandler):
+base = FTPHandler
+if certificate:
+    from pyftpdlib.handlers import TLS_FTPHandler
+    base = TLS_FTPHandler
+class Handler(base):
     pass
 Handler.authorizer = auth
 Handler.auth_failed_timeout = 0
+if certificate:
+    Handler.certfile = certificate
+    Handler.tls_control_required = True
+    Handler.tls_data_required = True
+    # libcurl shakes hands on a data connection before it sends the transfer command; pyftpdlib
+    # closes a data channel that turns readable that early unless the handshake is let through.
+    from pyftpdlib.handlers import TLS_DTPHandler
+    class Data(TLS_DTPHandler):
+        def readable(self):
+            return True if self._ssl_accepting else super().readable()
+    Handler.dtp_handler = Data
 if mlsd != '1':
-    Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in ('MLSD', 'MLST')}
-if int(limit) > 0:
+    Handler.proto_cmds = {k: v for k, v in base.proto_cmds.items() if k not in ('MLSD', 'MLST')}
+if int(limit) > 0 and not certificate:
     from pyftpdlib.handlers import ThrottledDTPHandler
     class Slow(ThrottledDTPHandler):
         pass
@@ -54,7 +69,7 @@ server.serve_forever(timeout=0.2)
 } // namespace
 
 FtpTestServer::FtpTestServer(const std::string& home, const std::string& user, const std::string& password,
-                             bool mlsd, int uploadBytesPerSecond) {
+                             bool mlsd, int uploadBytesPerSecond, const std::string& tlsCertificate) {
     int in[2];
     int out[2];
     if (pipe(in) != 0)
@@ -70,8 +85,10 @@ FtpTestServer::FtpTestServer(const std::string& home, const std::string& user, c
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args{kPython, "-c",     kScript,          home,
-                                  user,    password, mlsd ? "1" : "0", std::to_string(uploadBytesPerSecond)};
+    std::vector<std::string> args{
+        kPython,       "-c",     kScript,          home,
+        user,          password, mlsd ? "1" : "0", std::to_string(uploadBytesPerSecond),
+        tlsCertificate};
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());

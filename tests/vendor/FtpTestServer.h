@@ -7,11 +7,14 @@ namespace telvaran::test {
 
 // A real FTP server (pyftpdlib, Debian's python3) on 127.0.0.1 with a port the kernel picked, serving
 // one folder to one user; uploads may be slowed down so that a test can act in the middle of one. Started in the constructor, stopped by its PID in the destructor; it also ends
-// when this process dies (it watches the pipe on its standard input).
+// when this process dies (it watches the pipe on its standard input). With a certificate (a PEM
+// file holding the certificate and its key) it requires explicit TLS on the login and every data
+// connection (python3-openssl).
 class FtpTestServer {
 public:
     FtpTestServer(const std::string& home, const std::string& user = "tester",
-                  const std::string& password = "secret", bool mlsd = true, int uploadBytesPerSecond = 0);
+                  const std::string& password = "secret", bool mlsd = true, int uploadBytesPerSecond = 0,
+                  const std::string& tlsCertificate = {});
     ~FtpTestServer();
     FtpTestServer(const FtpTestServer&) = delete;
     FtpTestServer& operator=(const FtpTestServer&) = delete;

@@ -2,6 +2,7 @@
 // cluster on a free loopback port, made and removed by the suite.
 #include "VendorDatabaseFixture.h"
 #include "platform/DataProtection.h"
+#include "support/TestCertificates.h"
 #include "vendor/CustomerLookup.h"
 #include "vendor/NewsCheck.h"
 #include "vendor/NewsNotifier.h"
@@ -12,6 +13,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -44,16 +46,18 @@ QString postgresBin() {
     return {};
 }
 
-// A cluster of its own. The server refuses to run as root, so as root its programs run as the
-// "postgres" account (or "nobody") through runuser.
+// A cluster of its own, optionally serving TLS with the given server certificate. The server
+// refuses to run as root, so as root its programs run as the "postgres" account (or "nobody")
+// through runuser.
 class PostgresCluster {
 public:
-    bool Start(QString* error) {
+    bool Start(QString* error, const test::TestCertificates* tls = nullptr) {
         const QString bin = postgresBin();
         if (bin.isEmpty())
             return fail(error, QStringLiteral("PostgreSQL programs not installed"));
+        const passwd* account = nullptr;
         if (::geteuid() == 0) {
-            const passwd* account = ::getpwnam("postgres");
+            account = ::getpwnam("postgres");
             if (!account)
                 account = ::getpwnam("nobody");
             if (!account || ::chown(fDir.path().c_str(), account->pw_uid, account->pw_gid) != 0)
@@ -61,6 +65,22 @@ public:
             fRunAs = QString::fromLocal8Bit(account->pw_name);
         }
         const QString dir = QString::fromStdString(fDir.path().string());
+        QString tlsOptions;
+        if (tls) {
+            // The server wants its key readable by itself alone.
+            for (const auto& [from, to] : {std::pair{tls->serverCertificate(), "server.crt"},
+                                           std::pair{tls->serverKey(), "server.key"}}) {
+                const QString target = dir + QLatin1Char('/') + QLatin1String(to);
+                if (!QFile::copy(QString::fromStdString(from), target) ||
+                    !QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner) ||
+                    (account &&
+                     ::chown(target.toLocal8Bit().constData(), account->pw_uid, account->pw_gid) != 0))
+                    return fail(error, QStringLiteral("cannot install the server certificate"));
+            }
+            tlsOptions =
+                QStringLiteral(" -c ssl=on -c ssl_cert_file=%1/server.crt -c ssl_key_file=%1/server.key")
+                    .arg(dir);
+        }
         fData = dir + QStringLiteral("/data");
         const QString pwFile = dir + QStringLiteral("/pw");
         QFile pw(pwFile);
@@ -77,7 +97,7 @@ public:
         fPort = freeTcpPort();
         fPgCtl = bin + QStringLiteral("/pg_ctl");
         const QString options =
-            QStringLiteral("-p %1 -c listen_addresses=127.0.0.1 -k %2").arg(fPort).arg(dir);
+            QStringLiteral("-p %1 -c listen_addresses=127.0.0.1 -k %2").arg(fPort).arg(dir) + tlsOptions;
         if (!Run(fPgCtl,
                  {QStringLiteral("-D"), fData, QStringLiteral("-l"), dir + QStringLiteral("/server.log"),
                   QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("120"), QStringLiteral("-o"),
@@ -321,6 +341,93 @@ TEST_F(PostgresNewsTest, SilentServerDoesNotHoldUpTheTray) {
     EXPECT_EQ(c.fTimer, (QList<bool>{false, true}));
     EXPECT_EQ(TakeBalloons(),
               QStringList{QStringLiteral("Hata: ") + QString::fromUtf16(vendortexts::ClientTableNotOpened)});
+}
+
+// TLS to the vendor's PostgreSQL server: with Encrypt required the server's certificate and name
+// are checked against CaBundle, and a server without TLS is refused; off is as it ever was.
+class PostgresTlsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sCertificates = new test::TestCertificates();
+        sCluster = new PostgresCluster();
+        if (!sCertificates->made())
+            sError = QStringLiteral("openssl could not make the certificates");
+        else
+            sCluster->Start(&sError, sCertificates);
+    }
+    static void TearDownTestSuite() {
+        delete sCluster;
+        sCluster = nullptr;
+        delete sCertificates;
+        sCertificates = nullptr;
+    }
+    void SetUp() override {
+        if (!sError.isEmpty())
+            GTEST_SKIP() << "PostgreSQL: " << sError.toStdString();
+    }
+
+    // Opens the server's own database; nullopt when refused, else whether the session is encrypted.
+    static std::optional<bool> OpenWith(TlsMode encrypt, const std::string& caBundle, QString* error) {
+        DatabaseConfig config;
+        config.Driver = "QPSQL";
+        config.Server = "127.0.0.1";
+        config.Port = sCluster->Port();
+        config.Database = "postgres";
+        config.User = "zent";
+        config.Password = kPassword.toStdString();
+        config.Encrypt = encrypt;
+        config.CaBundle = caBundle;
+        std::optional<bool> encrypted;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pgtls"));
+            TDataModuleDataBaseTelvaran::ApplyConfig(db, config, {});
+            if (db.open()) {
+                QSqlQuery query(db);
+                if (query.exec(QStringLiteral("Select ssl From pg_stat_ssl Where pid = pg_backend_pid()")) &&
+                    query.next())
+                    encrypted = query.value(0).toBool();
+            } else {
+                *error = db.lastError().text();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("pgtls"));
+        return encrypted;
+    }
+
+    static inline test::TestCertificates* sCertificates = nullptr;
+    static inline PostgresCluster* sCluster = nullptr;
+    static inline QString sError;
+};
+
+TEST_F(PostgresTlsTest, OnlyTheServerSignedByTheConfiguredAuthorityIsSpokenTo) {
+    struct Case {
+        const char* what;
+        TlsMode encrypt;
+        std::string caBundle;
+        std::optional<bool> encrypted;
+    };
+    const Case cases[] = {
+        {"required, the signing authority", TlsMode::Required, sCertificates->caFile(), true},
+        {"required, an unrelated authority", TlsMode::Required, sCertificates->otherCaFile(), std::nullopt},
+        {"required, the system's authorities", TlsMode::Required, "", std::nullopt},
+        {"off: the driver's default, unchecked", TlsMode::Off, sCertificates->otherCaFile(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_EQ(OpenWith(c.encrypt, c.caBundle, &error), c.encrypted) << error.toStdString();
+    }
+}
+
+TEST_F(PostgresNewsTest, EncryptionRequiredRefusesAServerWithoutTls) {
+    DatabaseConfig config = Config("telvaran");
+    config.Encrypt = TlsMode::Required;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("plain"));
+    TDataModuleDataBaseTelvaran::ApplyConfig(db, config, {});
+    EXPECT_FALSE(db.open());
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
 }
 
 } // namespace

@@ -34,7 +34,7 @@ protected:
         fEnv.push_back(std::make_unique<EnvGuard>("TELVARAN_REGISTRY_DIR", (fDir / "registry").c_str()));
         // The browser stands in as a program that does nothing.
         fDir.write("app/Telvaran.Conf",
-                   "[VendorDatabase]\nDriver=QSQLITE\nDatabase=Telvaran\n[Web]\nBrowser=true\n");
+                   "[VendorDatabase]\nDriver=QSQLITE\nDatabase=Telvaran\n[Web]\nBrowser=/bin/true\n");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("demo"));
             db.setDatabaseName(QString::fromStdString((fDir / "app/Telvaran.db").string()));
