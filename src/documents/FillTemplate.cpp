@@ -401,7 +401,10 @@ bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& enviro
 
     applyPageSetup(*workbook, keys, environment);
     QFile::remove(destination);
-    workbook->SaveAs(destination);
+    if (!workbook->SaveAs(destination)) {
+        report(environment, fill(texts::FillTplCannotRead, paths.source));
+        return false;
+    }
     if (show && workbook->Show())
         application.HandOver(*workbook);
     application.Finish();
