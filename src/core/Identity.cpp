@@ -150,8 +150,7 @@ QString Identity::GetFolderZentTemp() const {
     const QString temp = qstr(envValueAnyCase("Temp"));
     if (!temp.isEmpty() && usable(nativePath(temp)))
         return temp;
-    // Callers write their files here without asking, so the answer is never empty: a folder of this
-    // user's own, made private.
+    // Callers write their files here without asking: a folder of this user's own, made private.
     return privateTempFolder();
 }
 
@@ -159,6 +158,8 @@ QString Identity::privateTempFolder() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (base.isEmpty())
         base = qstr(runtimeDir());
+    if (base.isEmpty())
+        return {};
     const QString folder = QDir(base).filePath(QStringLiteral("Telvaran/ZentTemp"));
     makePrivateFolder(str(folder));
     return folder;

@@ -163,7 +163,7 @@ TEST_F(IdentityTest, TempFolderFallsBackToTempThenToAPrivateFolder) {
     // and it is never the shared temporary folder.
     setEnv("SystemDrive", "Q:");
     setEnv("TMPDIR", fDir.path().c_str());
-    EXPECT_EQ(identity().GetFolderZentTemp(), privateFolder()) << "neither Temp nor TMPDIR";
+    EXPECT_EQ(identity().GetFolderZentTemp(), privateFolder()) << "no Temp; TMPDIR plays no part";
     EXPECT_EQ(modeOf(fDir / "cache/Telvaran/ZentTemp"), 0700u);
     setEnv("Temp", (fDir / "missing").c_str());
     EXPECT_EQ(identity().GetFolderZentTemp(), privateFolder()) << "Temp names no folder";
