@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cerrno>
 #include <csignal>
@@ -227,7 +228,10 @@ TEST_F(OfficeLifetime, RecoversFromAKilledOfficeAndItsStaleFiles) {
 // Another user who learnt the pipe name (from the office's command line) and listens at its socket
 // first would get the workbook's cells and the save path.
 TEST_F(OfficeLifetime, AnotherUsersSocketAtThePipeIsNeverUsed) {
-    const QString planted = QStringLiteral("telvaran-0123456789abcdef0123456789abcdef");
+    // Random, so test runs side by side do not meet at one socket.
+    const QString planted = QStringLiteral("telvaran-%1%2")
+                                .arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0'))
+                                .arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0'));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(options.pipeNameFile).absolutePath()));
     {
         QFile file(options.pipeNameFile);
