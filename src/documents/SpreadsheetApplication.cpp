@@ -185,11 +185,10 @@ pid_t spawnOffice(const OfficeOptions& options, const QString& pipeName) {
     QStringList arguments{program};
     if (!options.visible)
         arguments << QStringLiteral("--headless");
-    arguments
-        << QStringLiteral("--nologo") << QStringLiteral("--norestore") << QStringLiteral("--nodefault")
-        << QStringLiteral("--nolockcheck")
-        << QStringLiteral("-env:UserInstallation=") + profileUrl(options.profileFolder)
-        << QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName);
+    arguments << QStringLiteral("--nologo") << QStringLiteral("--norestore") << QStringLiteral("--nodefault")
+              << QStringLiteral("--nolockcheck")
+              << QStringLiteral("-env:UserInstallation=") + profileUrl(options.profileFolder)
+              << QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName);
     std::vector<QByteArray> bytes;
     for (const QString& argument : arguments)
         bytes.push_back(QFile::encodeName(argument));
@@ -225,7 +224,8 @@ Reference<css::uno::XComponentContext> tryConnect(const QString& pipeName) {
         return {};
     try {
         const auto resolver = css::bridge::UnoUrlResolver::create(local);
-        const OUString url = ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
+        const OUString url =
+            ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
         return Reference<css::uno::XComponentContext>(resolver->resolve(url), css::uno::UNO_QUERY);
     } catch (const css::uno::Exception&) {
         return {};
@@ -304,10 +304,10 @@ OfficeOptions DefaultOfficeOptions(bool visible) {
     // One name file per profile, so offices on different profiles never meet at one pipe.
     const std::string runtime = runtimeDir();
     if (!runtime.empty()) {
-        const QByteArray key = QCryptographicHash::hash(QFile::encodeName(options.profileFolder),
-                                                        QCryptographicHash::Sha256)
-                                   .toHex()
-                                   .left(16);
+        const QByteArray key =
+            QCryptographicHash::hash(QFile::encodeName(options.profileFolder), QCryptographicHash::Sha256)
+                .toHex()
+                .left(16);
         options.pipeNameFile = QDir(QString::fromStdString(runtime))
                                    .filePath(QStringLiteral("office-%1.pipe").arg(QString::fromLatin1(key)));
     }

@@ -161,7 +161,8 @@ TEST_F(PUBAktarimCommandTest, TheOutputIsPrivateAndNeverWrittenOverSomethingPlan
         stayedOpen = dialog.isVisible();
     });
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(dialogs(), QStringList{QStringLiteral("error|Dosya oluşturulamadı (C:\\ZentTemp\\Stajer.001) !")});
+    EXPECT_EQ(dialogs(),
+              QStringList{QStringLiteral("error|Dosya oluşturulamadı (C:\\ZentTemp\\Stajer.001) !")});
     EXPECT_TRUE(std::filesystem::is_symlink(output())) << "what was put there is left for the user to see";
     EXPECT_EQ(fDir.read("victim"), "keep");
 

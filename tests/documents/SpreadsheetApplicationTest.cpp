@@ -2,9 +2,8 @@
 
 #include "OfficeTestSupport.h"
 #include "documents/SpreadsheetWorkbook.h"
-#include "support/TempDir.h"
-
 #include "support/OtherUser.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +71,8 @@ public:
             if (::setgroups(0, nullptr) != 0 || ::setgid(other->gid) != 0 || ::setuid(other->uid) != 0)
                 ::_exit(1);
             const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            if (listener < 0 ||
+                ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
                 ::listen(listener, 8) != 0)
                 ::_exit(2);
             if (::write(report[1], "L", 1) != 1)
@@ -110,7 +110,8 @@ public:
     }
 
 private:
-    ForeignListener(pid_t pid, int report, QByteArray path) : fPid(pid), fReport(report), fPath(std::move(path)) {}
+    ForeignListener(pid_t pid, int report, QByteArray path)
+        : fPid(pid), fReport(report), fPath(std::move(path)) {}
     pid_t fPid;
     int fReport;
     QByteArray fPath;
@@ -249,7 +250,8 @@ TEST_F(OfficeLifetime, AnotherUsersSocketAtThePipeIsNeverUsed) {
     EXPECT_TRUE(isPipeName(name) && name != planted) << name.toStdString();
     application.Finish();
     EXPECT_EQ(listener->Connections(), 0);
-    EXPECT_TRUE(QFileInfo::exists(OfficePipeSocket(planted))) << "another user's socket is not ours to remove";
+    EXPECT_TRUE(QFileInfo::exists(OfficePipeSocket(planted)))
+        << "another user's socket is not ours to remove";
 }
 
 TEST_F(OfficeLifetime, AnOfficeThatFailsToStartReportsFalse) {
