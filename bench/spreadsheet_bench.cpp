@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     const QString output = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     TFillTplEnvironment environment;
     environment.office.profileFolder = QFileInfo(output).absolutePath() + QStringLiteral("/office-profile");
-    environment.office.pipeName = QStringLiteral("telvaran-bench-%1").arg(QCoreApplication::applicationPid());
+    environment.office.pipeNameFile =
+        QFileInfo(output).absolutePath() + QStringLiteral("/office-profile.pipe");
     environment.ansiCodePage = CodePage::Cp1254;
     int reports = 0;
     environment.report = [&reports](const QString& message) {

@@ -6,14 +6,18 @@
 #include "platform/DriveMap.h"
 #include "platform/Environment.h"
 #include "platform/InstallConfig.h"
+#include "platform/PrivateFiles.h"
 #include "platform/Registry.h"
+#include "platform/SessionLock.h"
 #include "platform/TerminalNo.h"
 #include "platform/TerminalSettings.h"
 #include "platform/TextFile.h"
+#include "platform/UserFolders.h"
 #include "platform/WinPath.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -122,6 +126,12 @@ QString Identity::GetDstPath() const {
 }
 
 QString Identity::GetFolderZentTemp() const {
+    // Outputs of fixed names are written here, so a folder another user made or can swap is passed
+    // over: with the default drive map ZentTemp lies at the root of the file system, where whoever
+    // comes first makes it.
+    const auto usable = [](const QString& native) {
+        return !native.isEmpty() && isOwnFolder(str(native));
+    };
     QString root = qstr(envValue("SystemDrive"));
     if (root.isEmpty()) {
         const QString winDir = qstr(envValue("WinDir"));
@@ -132,19 +142,27 @@ QString Identity::GetFolderZentTemp() const {
     if (!root.isEmpty()) {
         const QString folder = qstr(WinPath::includeTrailingBackslash(str(root))) + QStringLiteral("ZentTemp");
         const QString native = nativePath(folder);
-        if (!native.isEmpty() && (QFileInfo(native).isDir() || QDir().mkpath(native)))
+        if (!native.isEmpty())
+            makeFolders(str(native), 0700); // nothing happens to one that exists
+        if (usable(native))
             return folder;
     }
     const QString temp = qstr(envValueAnyCase("Temp"));
-    if (!temp.isEmpty()) {
-        const QString native = nativePath(temp);
-        if (!native.isEmpty() && QFileInfo(native).isDir())
-            return temp;
-    }
-    // Callers write their files here without asking, so the answer is never empty: the system's
-    // temporary folder (TMPDIR, else /tmp) when nothing else can be used.
-    const QString system = QDir::tempPath();
-    return QFileInfo(system).isDir() ? system : QStringLiteral("/tmp");
+    if (!temp.isEmpty() && usable(nativePath(temp)))
+        return temp;
+    // Callers write their files here without asking: a folder of this user's own, made private.
+    return privateTempFolder();
+}
+
+QString Identity::privateTempFolder() {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        base = qstr(runtimeDir());
+    if (base.isEmpty())
+        return {};
+    const QString folder = QDir(base).filePath(QStringLiteral("Telvaran/ZentTemp"));
+    makePrivateFolder(str(folder));
+    return folder;
 }
 
 // The customer number: the first line of "Lisans.Set" in the Zent folder that, trimmed, is a

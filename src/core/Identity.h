@@ -45,7 +45,8 @@ public:
     QString GetTerminalNo(bool WithDefault) const;
     QString GetTelvaranIniFileName() const;
     QString GetRavelkinIniFileName() const;
-    // Never empty: ZentTemp on the system drive, else Temp, else the system's temporary folder.
+    // ZentTemp on the system drive, else Temp, each only when this user's own (see isOwnFolder),
+    // else privateTempFolder(); empty only when the user has neither a cache nor a run-time folder.
     QString GetFolderZentTemp() const;
     QString GetSrcPathZent() const;
     QString GetSrcPathZentBri() const;
@@ -68,6 +69,9 @@ public:
     // A Windows-form path on the active drive map, or a native path unchanged; empty when the
     // drive is not mapped.
     static QString nativePath(const QString& path);
+    // The user's own temporary folder (native, mode 0700) under the cache folder, made when missing.
+    // Empty when there is no folder to put it in.
+    static QString privateTempFolder();
 
 private:
     TerminalSettings settings() const;

@@ -12,6 +12,7 @@
 #include "framework/Utils.h"
 #include "framework/Threads.h"
 #include "platform/AtomicFile.h"
+#include "platform/PrivateFiles.h"
 #include "core/Texts.h"
 #include "framework/FrameworkTexts.h"
 
@@ -258,8 +259,11 @@ bool TDialogTelvaranPUBAktarimXMLBuilder::Build() {
     RunThread(
         [&] {
             xml = TransferXmlBytes(builder.Tree());
-            written =
-                xml.bytes && !output.isEmpty() && writeFileAtomically(output.toStdString(), *xml.bytes, 0644);
+            // The upload file holds personal data: readable by us only, and never written over a link
+            // or another user's file that someone put at its name.
+            written = xml.bytes && !output.isEmpty() &&
+                      inspectOutputSlot(output.toStdString()) != OutputSlot::Foreign &&
+                      writeFileAtomically(output.toStdString(), *xml.bytes, 0600);
         },
         true);
     SetWriting(false);

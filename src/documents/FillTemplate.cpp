@@ -12,6 +12,7 @@
 #include "framework/Utils.h"
 #include "framework/Threads.h"
 #include "framework/WaitWindow.h"
+#include "platform/PrivateFiles.h"
 #include "platform/WinPath.h"
 #include "documents/TransferTexts.h"
 
@@ -353,6 +354,10 @@ bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& enviro
             return false;
     } else if (!QFileInfo(QFileInfo(destination).absolutePath()).isDir()) {
         return false;
+    } else if (inspectOutputSlot(str(destination)) == OutputSlot::Foreign) {
+        // A link or another user's file where our workbook goes: the workbook would end up theirs.
+        report(environment, fill(texts::FillTplCannotCreate, paths.destination));
+        return false;
     }
     const QString source = Identity::nativePath(paths.source);
     if (source.isEmpty() || !QFileInfo(source).isFile()) {
@@ -400,8 +405,21 @@ bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& enviro
     workbook->LockUpdates(false);
 
     applyPageSetup(*workbook, keys, environment);
-    QFile::remove(destination);
-    workbook->SaveAs(destination);
+    // In the temporary folder the workbook is made as a file of our own that only we can read,
+    // never through something put there in the meantime.
+    const bool toTemp = keys.KayitDosya.isEmpty();
+    if (!toTemp || inspectOutputSlot(str(destination)) == OutputSlot::OwnFile)
+        QFile::remove(destination);
+    if (toTemp && !createPrivateFile(str(destination))) {
+        report(environment, fill(texts::FillTplCannotCreate, paths.destination));
+        return false;
+    }
+    if (!workbook->SaveAs(destination) || (toTemp && !restrictToOwner(str(destination)))) {
+        if (toTemp && inspectOutputSlot(str(destination)) == OutputSlot::OwnFile)
+            QFile::remove(destination); // no empty or half-written workbook is left for the caller
+        report(environment, fill(texts::FillTplCannotRead, paths.source));
+        return false;
+    }
     if (show && workbook->Show())
         application.HandOver(*workbook);
     application.Finish();

@@ -35,6 +35,7 @@ struct SpreadsheetWorkbook::Impl {
 
 struct SpreadsheetApplication::Impl {
     OfficeOptions options;
+    QString pipeName; // of the office spoken to
     office::Reference<office::css::uno::XComponentContext> remote;
     office::Reference<office::css::frame::XDesktop2> desktop;
     pid_t started = 0;

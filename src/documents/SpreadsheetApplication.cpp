@@ -1,9 +1,14 @@
 #include "documents/SpreadsheetApplication.h"
 
 #include "documents/OfficeInternal.h"
+#include "platform/AtomicFile.h"
+#include "platform/SessionLock.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 #include <chrono>
@@ -26,6 +31,7 @@
 #include <mutex>
 #include <rtl/bootstrap.hxx>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -130,29 +136,59 @@ void killProfileProcesses(const QString& profile) {
     waitForNoProcesses(profile, 3000ms);
 }
 
-// A killed office leaves its pipe's socket and the profile's lock behind.
-void removeStaleFiles(const OfficeOptions& options) {
-    const QString socket = QStringLiteral("OSL_PIPE_%1_%2").arg(::getuid()).arg(options.pipeName);
-    QFile::remove(QStringLiteral("/tmp/") + socket);
-    QFile::remove(QStringLiteral("/var/tmp/") + socket);
+bool isOwnSocket(const QString& path) {
+    struct stat info {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0 &&
+           S_ISSOCK(info.st_mode) && info.st_uid == ::getuid();
+}
+
+// A killed office leaves its pipe's socket and the profile's lock behind. Only our own socket is
+// removed: one of another user at the name is not ours to touch.
+void removeStaleFiles(const OfficeOptions& options, const QString& pipeName) {
+    if (!pipeName.isEmpty()) {
+        const QString socket = OfficePipeSocket(pipeName);
+        if (isOwnSocket(socket))
+            QFile::remove(socket);
+    }
     QFile::remove(QDir(options.profileFolder).filePath(QStringLiteral(".lock")));
+}
+
+// 128 random bits: a name nobody can guess and take before the office makes its socket.
+QString newPipeName() {
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QStringLiteral("telvaran-") +
+           QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
+}
+
+QString recordedPipeName(const OfficeOptions& options) {
+    static const QRegularExpression valid(QStringLiteral("^telvaran-[0-9a-f]{32}$"));
+    if (options.pipeNameFile.isEmpty())
+        return {};
+    const auto bytes = readWholeFile(QFile::encodeName(options.pipeNameFile).toStdString());
+    const QString name = bytes ? QString::fromLatin1(*bytes).trimmed() : QString();
+    return valid.match(name).hasMatch() ? name : QString();
+}
+
+void recordPipeName(const OfficeOptions& options, const QString& name) {
+    if (!options.pipeNameFile.isEmpty())
+        writeFileAtomically(QFile::encodeName(options.pipeNameFile).toStdString(), name.toStdString(), 0600);
 }
 
 QString profileUrl(const QString& profile) {
     return QUrl::fromLocalFile(QDir(profile).absolutePath()).toString(QUrl::FullyEncoded);
 }
 
-pid_t spawnOffice(const OfficeOptions& options) {
+pid_t spawnOffice(const OfficeOptions& options, const QString& pipeName) {
     const QString program =
         options.program.isEmpty() ? QStringLiteral(TELVARAN_LO_PROGRAM_DIR "/soffice") : options.program;
     QStringList arguments{program};
     if (!options.visible)
         arguments << QStringLiteral("--headless");
-    arguments
-        << QStringLiteral("--nologo") << QStringLiteral("--norestore") << QStringLiteral("--nodefault")
-        << QStringLiteral("--nolockcheck")
-        << QStringLiteral("-env:UserInstallation=") + profileUrl(options.profileFolder)
-        << QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(options.pipeName);
+    arguments << QStringLiteral("--nologo") << QStringLiteral("--norestore") << QStringLiteral("--nodefault")
+              << QStringLiteral("--nolockcheck")
+              << QStringLiteral("-env:UserInstallation=") + profileUrl(options.profileFolder)
+              << QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName);
     std::vector<QByteArray> bytes;
     for (const QString& argument : arguments)
         bytes.push_back(QFile::encodeName(argument));
@@ -180,18 +216,17 @@ pid_t spawnOffice(const OfficeOptions& options) {
     return error == 0 ? pid : 0;
 }
 
-OUString connectUrl(const OfficeOptions& options) {
-    return ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(options.pipeName));
-}
-
-Reference<css::uno::XComponentContext> tryConnect(const OfficeOptions& options) {
+Reference<css::uno::XComponentContext> tryConnect(const QString& pipeName) {
     const auto local = LocalContext();
-    if (!local.is())
+    // Another user may have made a socket at the name first (the office then fails to make its
+    // own); whoever listens there would get the workbook's content and the save path.
+    if (!local.is() || !isOwnSocket(OfficePipeSocket(pipeName)))
         return {};
     try {
         const auto resolver = css::bridge::UnoUrlResolver::create(local);
-        return Reference<css::uno::XComponentContext>(resolver->resolve(connectUrl(options)),
-                                                      css::uno::UNO_QUERY);
+        const OUString url =
+            ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
+        return Reference<css::uno::XComponentContext>(resolver->resolve(url), css::uno::UNO_QUERY);
     } catch (const css::uno::Exception&) {
         return {};
     }
@@ -266,9 +301,30 @@ OfficeOptions DefaultOfficeOptions(bool visible) {
     // other.
     options.profileFolder = QDir(cache).filePath(visible ? QStringLiteral("Telvaran/office-visible")
                                                          : QStringLiteral("Telvaran/office"));
-    options.pipeName = QStringLiteral("telvaran-office-%1-%2").arg(::getuid()).arg(visible ? u'v' : u'h');
+    // One name file per profile, so offices on different profiles never meet at one pipe.
+    const std::string runtime = runtimeDir();
+    if (!runtime.empty()) {
+        const QByteArray key =
+            QCryptographicHash::hash(QFile::encodeName(options.profileFolder), QCryptographicHash::Sha256)
+                .toHex()
+                .left(16);
+        options.pipeNameFile = QDir(QString::fromStdString(runtime))
+                                   .filePath(QStringLiteral("office-%1.pipe").arg(QString::fromLatin1(key)));
+    }
     options.visible = visible;
     return options;
+}
+
+QString OfficePipeSocket(const QString& pipeName) {
+    // Where the office's runtime puts a pipe: the first writable of these folders.
+    QString folder;
+    if (::access("/tmp", W_OK) == 0)
+        folder = QStringLiteral("/tmp");
+    else if (::access("/var/tmp", W_OK) == 0)
+        folder = QStringLiteral("/var/tmp");
+    else
+        return {};
+    return folder + QStringLiteral("/OSL_PIPE_%1_%2").arg(::getuid()).arg(pipeName);
 }
 
 std::vector<pid_t> OfficeProcessesOfProfile(const QString& profileFolder) {
@@ -332,14 +388,19 @@ bool SpreadsheetApplication::Start() {
     d->finished = false;
 
     // An office of this profile that answers is reused: it may hold a workbook handed to the user.
-    d->remote = tryConnect(options);
+    const QString recorded = recordedPipeName(options);
+    if (!recorded.isEmpty())
+        d->remote = tryConnect(recorded);
     if (d->remote.is()) {
         d->attached = true;
+        d->pipeName = recorded;
     } else {
         // Nothing answers: what runs on the profile is hung or half-dead.
         killProfileProcesses(options.profileFolder);
-        removeStaleFiles(options);
-        d->started = spawnOffice(options);
+        removeStaleFiles(options, recorded);
+        d->pipeName = newPipeName();
+        recordPipeName(options, d->pipeName);
+        d->started = spawnOffice(options, d->pipeName);
         if (d->started <= 0) {
             d->started = 0;
             Finish();
@@ -350,7 +411,7 @@ bool SpreadsheetApplication::Start() {
         bool childEnded = false;
         while (!d->remote.is() && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(100ms);
-            d->remote = tryConnect(options);
+            d->remote = tryConnect(d->pipeName);
             if (d->remote.is() || childEnded)
                 continue;
             int status = 0;
@@ -464,7 +525,7 @@ void SpreadsheetApplication::Finish() {
     }
     if (mustEnd && !waitForNoProcesses(d->options.profileFolder, 10000ms)) {
         killProfileProcesses(d->options.profileFolder);
-        removeStaleFiles(d->options);
+        removeStaleFiles(d->options, d->pipeName);
     }
     d->started = 0;
     d->attached = false;

@@ -13,14 +13,21 @@ class SpreadsheetWorkbook;
 // running instance stay out of it) and a named pipe to talk to it.
 struct OfficeOptions {
     QString profileFolder; // native folder of the private profile
-    QString pipeName;
+    // Keeps the pipe name of the office running on the profile, so a later run can attach to it.
+    // Every start picks a fresh random name; empty: the name is not kept.
+    QString pipeNameFile;
     bool visible = false; // a visible office; otherwise it runs headless
     int connectTimeoutMs = 60000;
     QString program; // empty: soffice of the installed office
 };
 
-// The program's own office: profile under the user's cache folder, one pipe per user.
+// The program's own office: profile under the user's cache folder, its pipe name kept in the
+// private run-time folder.
 OfficeOptions DefaultOfficeOptions(bool visible);
+
+// The socket of the office's pipe of that name: the office makes it in the shared temporary
+// folder, so only one that this user owns may be spoken to.
+QString OfficePipeSocket(const QString& pipeName);
 
 // Processes (ids) of an office running on the given profile folder, found by their command line.
 std::vector<pid_t> OfficeProcessesOfProfile(const QString& profileFolder);
@@ -36,7 +43,9 @@ std::vector<pid_t> OfficeProcessesOfProfile(const QString& profileFolder);
 // - headless and visible offices use separate profiles (DefaultOfficeOptions), so neither has to
 //   make way for the other;
 // - an office of the profile that does not answer (stale pipe, hung process) is killed and its
-//   pipe and lock files removed before a new start.
+//   pipe and lock files removed before a new start;
+// - it speaks only to a pipe whose socket this user owns; a socket of another user at the name is
+//   never connected to, and a start picks a new random name.
 // Use it on one thread.
 class SpreadsheetApplication {
 public:

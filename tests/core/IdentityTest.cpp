@@ -3,6 +3,7 @@
 #include "core/Overrides.h"
 #include "platform/DriveMap.h"
 #include "platform/Registry.h"
+#include "support/OtherUser.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace telvaran;
@@ -29,6 +31,7 @@ protected:
                                  "TEMP", "TMPDIR"})
             fEnv.push_back(std::make_unique<EnvGuard>(name, nullptr));
         fEnv.push_back(std::make_unique<EnvGuard>("TELVARAN_REGISTRY_DIR", (fDir / "registry").c_str()));
+        fEnv.push_back(std::make_unique<EnvGuard>("XDG_CACHE_HOME", (fDir / "cache").c_str()));
         DriveMap map;
         for (char letter : {'C', 'D', 'E'}) {
             const auto folder = fDir / std::string(1, letter);
@@ -53,6 +56,11 @@ protected:
     // Writes bytes to a file given by its path below the temporary folder ("C/Zent/x").
     void write(const std::string& relative, const std::string& bytes) const { fDir.write(relative, bytes); }
     void setEnv(const char* name, const char* value) { fEnv.push_back(std::make_unique<EnvGuard>(name, value)); }
+    QString privateFolder() const { return QString::fromStdString((fDir / "cache/Telvaran/ZentTemp").string()); }
+    static unsigned modeOf(const std::filesystem::path& path) {
+        struct stat info {};
+        return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    }
 
     TempDir fDir;
     std::vector<std::unique_ptr<EnvGuard>> fEnv;
@@ -144,35 +152,62 @@ TEST_F(IdentityTest, TempFolderIsCreatedOnTheSystemDrive) {
     setEnv("SystemDrive", "D:");
     EXPECT_EQ(identity().GetFolderZentTemp(), QStringLiteral("D:\\ZentTemp"));
     EXPECT_TRUE(std::filesystem::is_directory(fDir / "D/ZentTemp"));
+    EXPECT_EQ(modeOf(fDir / "D/ZentTemp"), 0700u) << "made for this user alone";
+    std::filesystem::permissions(fDir / "D/ZentTemp", std::filesystem::perms(0755));
+    EXPECT_EQ(identity().GetFolderZentTemp(), QStringLiteral("D:\\ZentTemp")) << "an own folder is kept as it is";
+    EXPECT_EQ(modeOf(fDir / "D/ZentTemp"), 0755u);
 }
 
-TEST_F(IdentityTest, TempFolderFallsBackToTempThenToTheSystemsFolder) {
-    // A drive that is not mapped cannot hold the folder; callers still get one they can write to.
+TEST_F(IdentityTest, TempFolderFallsBackToTempThenToAPrivateFolder) {
+    // A drive that is not mapped cannot hold the folder; callers still get one they can write to,
+    // and it is never the shared temporary folder.
     setEnv("SystemDrive", "Q:");
-    EXPECT_EQ(identity().GetFolderZentTemp(), QStringLiteral("/tmp")) << "neither Temp nor TMPDIR";
-    std::filesystem::create_directories(fDir / "system");
-    setEnv("TMPDIR", (fDir / "system").c_str());
-    const QString system = QString::fromStdString((fDir / "system").string());
-    EXPECT_EQ(identity().GetFolderZentTemp(), system);
+    setEnv("TMPDIR", fDir.path().c_str());
+    EXPECT_EQ(identity().GetFolderZentTemp(), privateFolder()) << "no Temp; TMPDIR plays no part";
+    EXPECT_EQ(modeOf(fDir / "cache/Telvaran/ZentTemp"), 0700u);
     setEnv("Temp", (fDir / "missing").c_str());
-    EXPECT_EQ(identity().GetFolderZentTemp(), system) << "Temp names no folder";
+    EXPECT_EQ(identity().GetFolderZentTemp(), privateFolder()) << "Temp names no folder";
     setEnv("Temp", "D:\\Gecici");
-    EXPECT_EQ(identity().GetFolderZentTemp(), system) << "Temp names no folder";
+    EXPECT_EQ(identity().GetFolderZentTemp(), privateFolder()) << "Temp names no folder";
     std::filesystem::create_directories(fDir / "D/Gecici");
     EXPECT_EQ(identity().GetFolderZentTemp(), QStringLiteral("D:\\Gecici"));
     setEnv("Temp", fDir.path().c_str());
     EXPECT_EQ(identity().GetFolderZentTemp(), QString::fromStdString(fDir.path().string()));
 }
 
+// ZentTemp and Temp hold outputs of fixed names: one that another user made, or reaches through a
+// link of theirs, is passed over for the user's private folder.
+TEST_F(IdentityTest, TempFoldersOfOtherUsersAreNotUsed) {
+    if (!test::otherUser())
+        GTEST_SKIP() << "needs root to give folders to another user";
+    setEnv("SystemDrive", "D:");
+    std::filesystem::create_directories(fDir / "D/ZentTemp");
+    std::filesystem::permissions(fDir / "D/ZentTemp", std::filesystem::perms(0777));
+    ASSERT_TRUE(test::giveToOtherUser(fDir / "D/ZentTemp"));
+    EXPECT_EQ(identity().GetFolderZentTemp(), privateFolder()) << "another user's ZentTemp";
+    EXPECT_EQ(modeOf(fDir / "cache/Telvaran/ZentTemp"), 0700u);
+
+    std::filesystem::create_directories(fDir / "E/Gecici");
+    setEnv("Temp", "E:\\Gecici");
+    EXPECT_EQ(identity().GetFolderZentTemp(), QStringLiteral("E:\\Gecici")) << "our own Temp";
+    ASSERT_TRUE(test::giveToOtherUser(fDir / "E/Gecici"));
+    EXPECT_EQ(identity().GetFolderZentTemp(), privateFolder()) << "another user's Temp";
+
+    // A link of theirs at the name, pointing at a folder of ours.
+    std::filesystem::remove(fDir / "D/ZentTemp");
+    std::filesystem::create_directories(fDir / "D/Bizim");
+    std::filesystem::create_directory_symlink(fDir / "D/Bizim", fDir / "D/ZentTemp");
+    ASSERT_TRUE(test::giveToOtherUser(fDir / "D/ZentTemp"));
+    EXPECT_EQ(identity().GetFolderZentTemp(), privateFolder()) << "a planted link";
+}
+
 // Files in the temporary folder are named by joining, so a native fallback gets a native name.
 TEST_F(IdentityTest, FilesJoinedToTheTempFolderLieInIt) {
-    std::filesystem::create_directories(fDir / "system");
-    setEnv("TMPDIR", (fDir / "system").c_str());
     struct Case {
         const char* systemDrive;
         const char* expected; // below the temporary folder
     };
-    for (const Case& c : {Case{"D:", "D/ZentTemp/Stajer.001"}, Case{"Q:", "system/Stajer.001"}}) {
+    for (const Case& c : {Case{"D:", "D/ZentTemp/Stajer.001"}, Case{"Q:", "cache/Telvaran/ZentTemp/Stajer.001"}}) {
         setEnv("SystemDrive", c.systemDrive);
         const QString file = Identity::joinPath(identity().GetFolderZentTemp(), QStringLiteral("Stajer.001"));
         EXPECT_EQ(Identity::nativePath(file), QString::fromStdString((fDir / c.expected).string()))

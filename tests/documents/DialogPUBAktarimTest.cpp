@@ -4,6 +4,7 @@
 #include "documents/TransferDocuments.h"
 #include "documents/TransferTemplate.h"
 #include "framework/CloseBox.h"
+#include "support/OtherUser.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace telvaran {
 namespace {
@@ -119,22 +121,59 @@ TEST_F(PUBAktarimCommandTest, NoInformationWhenTheLauncherWaits) {
     EXPECT_TRUE(dialogs().isEmpty());
 }
 
-// No drive can hold ZentTemp: the output goes to the system's temporary folder under a native name.
-TEST_F(PUBAktarimCommandTest, BuildsIntoTheSystemsTemporaryFolderWhenZentTempCannotBeMade) {
+// No drive can hold ZentTemp: the output goes to the user's private folder under a native name,
+// never to the shared temporary folder.
+TEST_F(PUBAktarimCommandTest, BuildsIntoThePrivateFolderWhenZentTempCannotBeMade) {
     std::filesystem::create_directories(fDir / "system");
     test::EnvGuard systemDrive("SystemDrive", "Q:");
     test::EnvGuard temp("Temp", nullptr);
     test::EnvGuard tempUpper("TEMP", nullptr);
     test::EnvGuard tmpDir("TMPDIR", (fDir / "system").c_str());
+    test::EnvGuard cache("XDG_CACHE_HOME", (fDir / "cache").c_str());
     fModule->WaitForProcess = true;
     QString outputFileName;
     runWith([&](TDialogTelvaranPUBAktarimXMLBuilder& dialog) {
         outputFileName = dialog.OutputFileName;
         dialog.ButtonOkExecute();
     });
-    EXPECT_EQ(outputFileName, QString::fromStdString((fDir / "system/Stajer.001").string()));
-    EXPECT_TRUE(std::filesystem::exists(fDir / "system/Stajer.001"));
-    EXPECT_FALSE(std::filesystem::exists(fDir / "system\\Stajer.001"));
+    EXPECT_EQ(outputFileName, QString::fromStdString((fDir / "cache/Telvaran/ZentTemp/Stajer.001").string()));
+    EXPECT_TRUE(std::filesystem::exists(fDir / "cache/Telvaran/ZentTemp/Stajer.001"));
+    EXPECT_TRUE(std::filesystem::is_empty(fDir / "system"));
+}
+
+// The upload file holds personal data: it is readable by the user alone, and a link or another
+// user's file put at its name is reported instead of written over.
+TEST_F(PUBAktarimCommandTest, TheOutputIsPrivateAndNeverWrittenOverSomethingPlanted) {
+    const mode_t umask = ::umask(022);
+    fModule->WaitForProcess = true;
+    runWith([](TDialogTelvaranPUBAktarimXMLBuilder& dialog) { dialog.ButtonOkExecute(); });
+    ::umask(umask);
+    struct stat info {};
+    ASSERT_EQ(::lstat(output().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    std::filesystem::remove(output());
+    fDir.write("victim", "keep");
+    std::filesystem::create_symlink(fDir / "victim", output());
+    bool stayedOpen = false;
+    runWith([&](TDialogTelvaranPUBAktarimXMLBuilder& dialog) {
+        dialog.ButtonOkExecute();
+        stayedOpen = dialog.isVisible();
+    });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(dialogs(),
+              QStringList{QStringLiteral("error|Dosya oluşturulamadı (C:\\ZentTemp\\Stajer.001) !")});
+    EXPECT_TRUE(std::filesystem::is_symlink(output())) << "what was put there is left for the user to see";
+    EXPECT_EQ(fDir.read("victim"), "keep");
+
+    if (!test::otherUser())
+        return;
+    std::filesystem::remove(output());
+    fDir.write("C/ZentTemp/Stajer.001", "theirs");
+    ASSERT_TRUE(test::giveToOtherUser(output()));
+    runWith([](TDialogTelvaranPUBAktarimXMLBuilder& dialog) { dialog.ButtonOkExecute(); });
+    EXPECT_EQ(dialogs().size(), 2);
+    EXPECT_EQ(fDir.read("C/ZentTemp/Stajer.001"), "theirs");
 }
 
 TEST_F(PUBAktarimCommandTest, ErrorsKeepTheWindowOpen) {

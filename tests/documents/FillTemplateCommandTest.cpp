@@ -35,6 +35,16 @@ TEST_F(FillTemplateCommand, FillsAndSavesWithoutShowing) {
     EXPECT_TRUE(QFileInfo(QString::fromStdString((fDir / "C/Cikti/sonuc.xls").string())).size() > 0);
 }
 
+TEST_F(FillTemplateCommand, AFailedSaveIsReportedAsABalloon) {
+    fDir.write("C/Zent/veri.txt", "1;A;1;;;;;;;S;\"Merhaba\";\r\n");
+    // A folder where the workbook should go: the office cannot save there.
+    std::filesystem::create_directories(fDir / "C/Cikti/sonuc.xls");
+    commandFile("[SablonDoldur]\r\nKaynakDosya=C:\\Zent\\veri.txt\r\nKayitDosya=\\Cikti\\sonuc.xls\r\n"
+                "Goruntule=Off\r\n");
+    run();
+    EXPECT_EQ(balloons(), QStringList{error(QStringLiteral("Dosya okunamadı (C:\\Zent\\veri.txt) !"))});
+}
+
 TEST_F(FillTemplateCommand, ReportsAMissingDataFileKeyAsABalloon) {
     commandFile("[SablonDoldur]\r\nKayitDosya=C:\\Zent\\sonuc.xls\r\n");
     run();

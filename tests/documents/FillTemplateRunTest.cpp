@@ -4,6 +4,7 @@
 #include "documents/FillTemplate.h"
 #include "documents/SpreadsheetTexts.h"
 #include "platform/DriveMap.h"
+#include "support/OtherUser.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <freexl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace telvaran {
 namespace {
@@ -346,6 +348,40 @@ TEST_F(FillTemplateRun, WithoutADestinationTheTemporaryFolderIsUsed) {
     EXPECT_EQ(xls.at(0, "A1"), QStringLiteral("TEXT:x"));
     EXPECT_EQ(xls.at(0, "A10"), QStringLiteral("TEXT:Şablon"));
     EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
+}
+
+// Workbooks in the temporary folder are readable by the user alone, and a link or another user's
+// file put at the name is reported rather than saved through or over.
+TEST_F(FillTemplateRun, TemporaryWorkbooksArePrivateAndNeverSavedThroughSomethingPlanted) {
+    writeData("C:\\Veri\\liste.txt", "1;A;1;;;;;;;S;x;\n");
+    keys.KaynakDosya = QStringLiteral("C:\\Veri\\liste.txt");
+    const QString saved = native("C:\\ZentTemp\\liste.XLS");
+    const mode_t umask = ::umask(022);
+    const bool filled = RunFillTemplate(keys, environment);
+    ::umask(umask);
+    ASSERT_TRUE(filled);
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(saved).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(readXls(saved).at(0, "A1"), QStringLiteral("TEXT:x"));
+    const QString report = QStringLiteral("Dosya oluşturulamadı (C:\\ZentTemp\\liste.XLS) !");
+
+    QFile::remove(saved);
+    folder.write("victim", "keep");
+    ASSERT_TRUE(QFile::link(QString::fromStdString((folder / "victim").string()), saved));
+    EXPECT_FALSE(RunFillTemplate(keys, environment));
+    EXPECT_EQ(reports, QStringList{report});
+    EXPECT_TRUE(QFileInfo(saved).isSymLink());
+    EXPECT_EQ(folder.read("victim"), "keep");
+
+    if (!test::otherUser())
+        return;
+    QFile::remove(saved);
+    folder.write("c/ZentTemp/liste.XLS", "theirs");
+    ASSERT_TRUE(test::giveToOtherUser(folder / "c/ZentTemp/liste.XLS"));
+    EXPECT_FALSE(RunFillTemplate(keys, environment));
+    EXPECT_EQ(reports, (QStringList{report, report}));
+    EXPECT_EQ(folder.read("c/ZentTemp/liste.XLS"), "theirs");
 }
 
 TEST_F(FillTemplateRun, ShortLinesAreReportedAndSkipped) {

@@ -9,7 +9,7 @@
 namespace telvaran::test {
 
 // One private office profile for the whole test process (a fresh profile's first start costs
-// seconds), with a pipe of its own.
+// seconds), with a pipe name file of its own.
 inline OfficeOptions TestOfficeOptions() {
     struct Folder {
         QString path =
@@ -23,7 +23,7 @@ inline OfficeOptions TestOfficeOptions() {
     static Folder folder;
     OfficeOptions options;
     options.profileFolder = folder.path + QStringLiteral("/profile");
-    options.pipeName = QStringLiteral("telvaran-test-%1").arg(::getpid());
+    options.pipeNameFile = folder.path + QStringLiteral("/office.pipe");
     options.connectTimeoutMs = 90000;
     return options;
 }
