@@ -36,7 +36,7 @@ fi
 # an empty one (SQLite makes it when the program opened a missing file) is made again.
 if [ ! -s "$appdir/Telvaran.db" ]; then
   rm -f "$appdir/Telvaran.db.new"
-  sqlite3 "$appdir/Telvaran.db.new" < "$root/src/vendor/sql/VendorSchema.sql"
+  sqlite3 "$appdir/Telvaran.db.new" < "$root/src/vendorlink/sql/VendorSchema.sql"
   mv "$appdir/Telvaran.db.new" "$appdir/Telvaran.db"
 fi
 # The demo's own registry hive: the vendor registers a workstation only with a support-module id.

@@ -3,8 +3,8 @@
 #include "documents/FillTemplate.h"
 #include "documents/TransferDocuments.h"
 #include "platform/Version.h"
-#include "vendor/UpdateRunner.h"
-#include "vendor/VendorLink.h"
+#include "vendorlink/UpdateRunner.h"
+#include "vendorlink/VendorLink.h"
 
 #include <cstdio>
 #include <cstring>
