@@ -9,6 +9,7 @@
 #include "framework/DataModuleCommon.h"
 #include "framework/LocalLog.h"
 #include "platform/IniFile.h"
+#include "platform/TextFile.h"
 
 #include <QHash>
 #include <exception>
@@ -77,9 +78,25 @@ void CommandDispatcher::ExecuteCommands() {
         if (path.isEmpty())
             return;
         // One reading per run: every hand-over runs every section of the file as it is now.
-        const auto file =
-            std::make_shared<const IniFile>(path.toStdString(), identity.context().ansiCodePage);
-        for (const std::string& name : file->sectionNames()) {
+        const BoundedFile read = readFileBounded(path.toStdString(), kCommandFileMaxBytes);
+        if (read.status == BoundedFile::Status::Unreadable)
+            return;
+        std::shared_ptr<const IniFile> file;
+        std::vector<std::string> sections;
+        if (read.status == BoundedFile::Status::Read) {
+            file = std::make_shared<const IniFile>(path.toStdString(), read.bytes,
+                                                   identity.context().ansiCodePage);
+            sections = file->sectionNames();
+        }
+        // A file past the bounds is no request a program writes: none of it runs, rather than
+        // an arbitrary first part of it.
+        if (read.status == BoundedFile::Status::TooLarge || sections.size() > kCommandFileMaxSections) {
+            const QString message = text(texts::CommandFileTooLarge).replace(u'|', path);
+            LogToLocalLog(message);
+            ShowCommandError(message);
+            return;
+        }
+        for (const std::string& name : sections) {
             // The program is ending: what has not started stays in the file for the next run.
             if (ProgramClosing::IsClosing())
                 return;

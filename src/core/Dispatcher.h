@@ -3,6 +3,7 @@
 #include "core/CommandContext.h"
 
 #include <QString>
+#include <cstddef>
 #include <functional>
 
 namespace telvaran {
@@ -22,7 +23,12 @@ void RegisterCommandHandler(const QString& handlerName, CommandHandler handler);
 void UnregisterCommandHandler(const QString& handlerName);
 bool IsCommandHandlerRegistered(const QString& handlerName);
 
-// Reads the command file of this terminal and runs its sections in file order. Runs may nest: a
+// Bounds of a command file: the sibling programs write a handful of sections of a few lines each.
+inline constexpr std::size_t kCommandFileMaxBytes = 8 * 1024 * 1024;
+inline constexpr std::size_t kCommandFileMaxSections = 1000;
+
+// Reads the command file of this terminal and runs its sections in file order; a file past the
+// bounds runs nothing and is reported. Runs may nest: a
 // handler that lets events through while it works can see a new hand-over start another run.
 class CommandDispatcher {
 public:

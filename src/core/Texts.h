@@ -25,6 +25,7 @@ inline constexpr char16_t RuntimeFolderUnusableContent[] =
 inline constexpr char16_t CommandRunning[] = u"komutu şu anda çalışıyor !";
 inline constexpr char16_t CommandNotAvailable[] = u"komutu bu sürümde kullanılamıyor !";
 inline constexpr char16_t UnknownCommand[] = u"Bilinmeyen komut !";
+inline constexpr char16_t CommandFileTooLarge[] = u"Komut dosyası çok büyük, hiçbir komut çalıştırılmadı (|) !";
 // Local log: a failure that carried no message.
 inline constexpr char16_t UnknownFailure[] = u"Bilinmeyen hata";
 // Local log: jobs that had not stopped when the program had to end.

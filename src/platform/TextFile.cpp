@@ -1,7 +1,12 @@
 #include "platform/TextFile.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace telvaran {
 
@@ -13,6 +18,47 @@ std::optional<std::string> readFileBytes(const std::string& nativePath) {
     if (in.bad())
         return std::nullopt;
     return bytes;
+}
+
+BoundedFile readFileBounded(const std::string& nativePath, std::size_t maxBytes) {
+    BoundedFile result;
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return result;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return result;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        result.status = BoundedFile::Status::TooLarge;
+        return result;
+    }
+    // The file may grow while it is read: the bound holds for what is read, too.
+    char buffer[8192];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            result.bytes.clear();
+            return result;
+        }
+        if (got == 0)
+            break;
+        if (result.bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
+            ::close(fd);
+            result.bytes.clear();
+            result.status = BoundedFile::Status::TooLarge;
+            return result;
+        }
+        result.bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    result.status = BoundedFile::Status::Read;
+    return result;
 }
 
 std::optional<std::string> readTextFile(const std::string& nativePath, CodePage fallback) {

@@ -11,6 +11,15 @@ namespace telvaran {
 // The file's bytes as they are; nullopt when it cannot be read.
 std::optional<std::string> readFileBytes(const std::string& nativePath);
 
+// A regular file's bytes, read only when it holds at most maxBytes; a FIFO or device planted under
+// the name is neither waited on nor read.
+struct BoundedFile {
+    enum class Status { Read, Unreadable, TooLarge };
+    Status status = Status::Unreadable;
+    std::string bytes;
+};
+BoundedFile readFileBounded(const std::string& nativePath, std::size_t maxBytes);
+
 // The file's text as UTF-8: a BOM decides the encoding, else `fallback` (the sibling programs
 // write code page 857 or the ANSI page). nullopt when the file cannot be read.
 std::optional<std::string> readTextFile(const std::string& nativePath, CodePage fallback);

@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <stdexcept>
+#include <string>
+#include <sys/stat.h>
 
 using namespace telvaran;
 using telvaran::test::DispatcherFixture;
@@ -189,3 +191,51 @@ TEST_F(DispatcherTest, WaitFlagOfTheHandOverReachesTheHandler) {
 }
 
 } // namespace
+
+TEST_F(DispatcherTest, ACommandFilePastItsBoundsRunsNothingAndSaysSo) {
+    record(QStringLiteral("CmdSGKVizite"));
+    const auto sections = [](std::size_t count) {
+        std::string bytes;
+        for (std::size_t i = 0; i < count; ++i)
+            bytes += "[SGKVizite" + std::to_string(i) + "]\r\n";
+        return bytes;
+    };
+    const auto padded = [](std::string bytes, std::size_t size) {
+        bytes.resize(size, 'x');
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        int runs;
+    } cases[] = {
+        {"as many sections as allowed", sections(kCommandFileMaxSections), int(kCommandFileMaxSections)},
+        {"one section too many", sections(kCommandFileMaxSections + 1), 0},
+        {"as many bytes as allowed", padded("[SGKVizite]\r\nA=", kCommandFileMaxBytes), 1},
+        {"one byte too many", padded("[SGKVizite]\r\nA=", kCommandFileMaxBytes + 1), 0},
+    };
+    const QString path = QString::fromStdString((fDir / "C/Zent/Ravelkin.001").string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fCalls.clear();
+        std::filesystem::remove(fDir / "notify.log");
+        commandFile(c.bytes);
+        run();
+        EXPECT_EQ(fCalls.size(), c.runs);
+        const QStringList expected =
+            c.runs ? QStringList()
+                   : QStringList{error(QStringLiteral("Komut dosyası çok büyük, hiçbir komut çalıştırılmadı (%1) !")
+                                           .arg(path))};
+        EXPECT_EQ(balloons(), expected);
+        TDataModuleCommon::instance().ExpireBalloonHint();
+    }
+}
+
+TEST_F(DispatcherTest, SomethingOtherThanAFileAtTheCommandFilesNameIsNotWaitedOn) {
+    record(QStringLiteral("CmdSGKVizite"));
+    const std::filesystem::path file = fDir / "C/Zent/Ravelkin.001";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    run(); // a blocking open of the FIFO would never return
+    EXPECT_TRUE(fCalls.isEmpty());
+    EXPECT_TRUE(balloons().isEmpty());
+}
