@@ -6,7 +6,7 @@
 #include "core/Identity.h"
 #include "core/OptionsModel.h"
 #include "core/Texts.h"
-#include "framework/FormBehaviour.h"
+#include "framework/ui/FormBehaviour.h"
 #include "framework/IEVersion.h"
 #include "platform/CodePage.h"
 

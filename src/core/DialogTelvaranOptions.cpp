@@ -4,7 +4,7 @@
 #include "core/Texts.h"
 #include "framework/Closing.h"
 #include "framework/DialogHold.h"
-#include "framework/FormRoot.h"
+#include "framework/ui/FormRoot.h"
 #include "framework/TaskDialog.h"
 #include "framework/TurkishText.h"
 #include "platform/DriveMap.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/OptionsModel.h"
-#include "framework/DialogBar.h"
+#include "framework/ui/DialogBar.h"
 
 class QCheckBox;
 class QComboBox;

@@ -11,11 +11,13 @@
 #include "core/Texts.h"
 #include "framework/Closing.h"
 #include "framework/DataModuleCommon.h"
-#include "framework/FormRoot.h"
+#include "framework/ui/FormRoot.h"
 #include "framework/GlobalHotKeys.h"
 #include "framework/LocalLog.h"
 #include "framework/Messages.h"
 #include "framework/Shell.h"
+#include "framework/ui/ShellOpen.h"
+#include "framework/ui/TrayIcon.h"
 #include "framework/Threads.h"
 #include "framework/WaitWindow.h"
 #include "platform/AppDir.h"
@@ -128,7 +130,7 @@ TFormTelvaran::TFormTelvaran(TDataModuleCommonTelvaran& module, StartArguments a
 }
 
 TFormTelvaran::~TFormTelvaran() {
-    if (TDataModuleCommon::instance().TrayIcon() == fTrayIcon)
+    if (TDataModuleCommon::instance().TrayIcon() == fTrayPort)
         TDataModuleCommon::instance().SetTrayIcon(nullptr);
 }
 
@@ -170,7 +172,8 @@ void TFormTelvaran::CreateTrayIcon(bool visible) {
     });
     if (visible)
         fTrayIcon->show();
-    TDataModuleCommon::instance().SetTrayIcon(fTrayIcon);
+    fTrayPort = new TTrayIcon(fTrayIcon);
+    TDataModuleCommon::instance().SetTrayIcon(fTrayPort);
 }
 
 void TFormTelvaran::StartRole() {

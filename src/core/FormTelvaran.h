@@ -19,6 +19,7 @@ namespace telvaran {
 
 class GlobalHotKeys;
 class NetworkExitListener;
+class TTrayIcon;
 class TDataModuleCommonTelvaran;
 
 // The hidden main window: the tray icon with its menu, the timers, the role chosen by the command
@@ -106,6 +107,7 @@ private:
     TDataModuleCommonTelvaran& fModule;
     StartArguments fArguments;
     QSystemTrayIcon* fTrayIcon = nullptr;
+    TTrayIcon* fTrayPort = nullptr; // what balloons go to; a child of fTrayIcon
     QMenu* fMenu = nullptr;
     QMenu* fArchivesMenu = nullptr;
     std::array<QAction*, TrayItemCount> fActions{};

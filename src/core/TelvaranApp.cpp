@@ -14,7 +14,9 @@
 #include "framework/Closing.h"
 #include "framework/DataModuleCommon.h"
 #include "framework/DialogHold.h"
-#include "framework/FormBehaviour.h"
+#include "framework/ui/FormBehaviour.h"
+#include "framework/ui/Skins.h"
+#include "framework/ui/WindowPresenter.h"
 #include "framework/FormatSettings.h"
 #include "framework/LocalLog.h"
 #include "framework/Messages.h"
@@ -60,6 +62,7 @@ int reportUnusableRuntimeDir(int argc, char** argv, const RuntimeDirCheck& runti
                  runtime.folder.empty() ? "(none)" : runtime.folder.c_str(), runtime.problem.c_str());
     InstallDialogRelease();
     TelvaranApplication app(argc, argv);
+    InstallWindowPresenter();
     QApplication::setApplicationName(QStringLiteral("Telvaran"));
     QApplication::setApplicationDisplayName(text(texts::ApplicationTitle));
     ShowError(text(texts::RuntimeFolderUnusable).replace(u'|', QString::fromStdString(runtime.folder)),
@@ -82,6 +85,7 @@ int RunTelvaran(int argc, char** argv, const InstallSubsystems& installSubsystem
     InstallDialogRelease();
 
     TelvaranApplication app(argc, argv);
+    InstallWindowPresenter();
     QApplication::setApplicationName(QStringLiteral("Telvaran"));
     QApplication::setApplicationDisplayName(text(texts::ApplicationTitle));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -97,6 +101,7 @@ int RunTelvaran(int argc, char** argv, const InstallSubsystems& installSubsystem
 
     // The data modules, in their order: common, local log, the application's module.
     TDataModuleCommon::instance().Initialize();
+    ApplyStoredSkin();
     TDataModuleCommonTelvaran module(IdentityContext::fromEnvironment());
     InstallDispatcher(module);
     InstallBackups(module);

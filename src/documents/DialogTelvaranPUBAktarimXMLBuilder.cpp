@@ -7,7 +7,7 @@
 #include "documents/TemplateDialogs.h"
 #include "documents/TransferBuilder.h"
 #include "documents/TransferTexts.h"
-#include "framework/CloseBox.h"
+#include "framework/ui/CloseBox.h"
 #include "framework/Messages.h"
 #include "framework/Utils.h"
 #include "framework/Threads.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/DialogBar.h"
+#include "framework/ui/DialogBar.h"
 #include "platform/CodePage.h"
 
 #include <QString>

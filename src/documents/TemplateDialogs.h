@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/TemplateDesignerModel.h"
-#include "framework/DialogBar.h"
+#include "framework/ui/DialogBar.h"
 #include "platform/CodePage.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/CallMode.h"
-#include "framework/DialogBar.h"
+#include "framework/ui/DialogBar.h"
 #include "framework/FtpClient.h"
 #include "vendorlink/UpdateCheck.h"
 #include "vendorlink/UpdateLock.h"

@@ -4,6 +4,7 @@
 #include "core/DataModuleCommonTelvaran.h"
 #include "core/Overrides.h"
 #include "core/RunningCommands.h"
+#include "framework/TestTrayIcon.h"
 #include "framework/DataModuleCommon.h"
 #include "framework/EventWait.h"
 #include "framework/WaitWindow.h"
@@ -13,10 +14,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <fcntl.h>
 #include <filesystem>
@@ -91,9 +90,6 @@ protected:
         Overrides::setSiblingFolder({});
         Hooks() = CoreHooks();
 
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::blue);
-        fIcon.setIcon(QIcon(pixmap));
         TDataModuleCommon::instance().SetTrayIcon(&fIcon);
         TDataModuleCommon::instance().ShowTrayIcon();
 
@@ -153,7 +149,7 @@ protected:
     EnvGuard fDialogs{"TELVARAN_DIALOGS", "yes"};
     EnvGuard fAppDir{"TELVARAN_APPDIR", (fDir / "C/Zent").c_str()};
     EnvGuard fLog{"TELVARAN_NOTIFY_LOG", (fDir / "notify.log").c_str()};
-    QSystemTrayIcon fIcon;
+    test::TestTrayIcon fIcon;
     std::unique_ptr<TDataModuleCommonTelvaran> fModule;
 };
 

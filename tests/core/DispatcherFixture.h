@@ -9,13 +9,12 @@
 #include "core/Dispatcher.h"
 #include "core/Overrides.h"
 #include "core/RunningCommands.h"
+#include "framework/TestTrayIcon.h"
 #include "framework/DataModuleCommon.h"
-#include "framework/FormBehaviour.h"
+#include "framework/ui/FormBehaviour.h"
 #include "platform/DriveMap.h"
 #include "support/TempDir.h"
 
-#include <QPixmap>
-#include <QSystemTrayIcon>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -37,9 +36,6 @@ protected:
         Hooks() = CoreHooks();
         CommandHooks() = CommandWindowHooks();
 
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::darkBlue);
-        fIcon.setIcon(QIcon(pixmap));
         TDataModuleCommon::instance().SetTrayIcon(&fIcon);
         TDataModuleCommon::instance().ShowTrayIcon();
 
@@ -98,7 +94,7 @@ protected:
     EnvGuard fRegistry{"TELVARAN_REGISTRY_DIR", (fDir / "registry").c_str()};
     EnvGuard fConfig{"XDG_CONFIG_HOME", (fDir / "config").c_str()};
     EnvGuard fLog{"TELVARAN_NOTIFY_LOG", (fDir / "notify.log").c_str()};
-    QSystemTrayIcon fIcon;
+    test::TestTrayIcon fIcon;
     QWidget fMainWindow;
     std::unique_ptr<TDataModuleCommonTelvaran> fModule;
     CommandDispatcher* fDispatcher = nullptr;

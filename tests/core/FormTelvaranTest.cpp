@@ -6,6 +6,7 @@
 #include "platform/CopyData.h"
 #include "core/RunningCommands.h"
 #include "core/StartupRules.h"
+#include "framework/ui/TrayIcon.h"
 #include "framework/DataModuleCommon.h"
 #include "platform/DriveMap.h"
 #include "platform/Registry.h"
@@ -100,7 +101,9 @@ TEST_F(FormTelvaranTest, ResidentRoleAsksBeforeClosingAndSetsTheNewsInterval) {
     EXPECT_EQ(tray->Timer1->interval(), 5 * 60 * 1000);
     EXPECT_TRUE(tray->Timer1->isActive());
     EXPECT_FALSE(tray->Timer2->isActive());
-    EXPECT_EQ(TDataModuleCommon::instance().TrayIcon(), tray->TrayIcon());
+    auto* balloons = qobject_cast<TTrayIcon*>(TDataModuleCommon::instance().TrayIcon());
+    ASSERT_NE(balloons, nullptr);
+    EXPECT_EQ(balloons->Icon(), tray->TrayIcon());
 
     EnvGuard no("TELVARAN_DIALOGS", "no");
     EXPECT_FALSE(tray->RequestClose());

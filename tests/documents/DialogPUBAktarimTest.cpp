@@ -3,7 +3,7 @@
 #include "documents/DialogTelvaranPUBAktarimXMLBuilder.h"
 #include "documents/TransferDocuments.h"
 #include "documents/TransferTemplate.h"
-#include "framework/CloseBox.h"
+#include "framework/ui/CloseBox.h"
 #include "support/OtherUser.h"
 
 #include <QApplication>

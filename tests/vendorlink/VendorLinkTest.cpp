@@ -5,15 +5,14 @@
 #include "core/DataModuleCommonTelvaran.h"
 #include "core/OptionsModel.h"
 #include "core/Overrides.h"
+#include "framework/TestTrayIcon.h"
 #include "framework/DataModuleCommon.h"
 #include "framework/LocalLog.h"
 #include "platform/DriveMap.h"
 #include "platform/Registry.h"
 #include "vendorlink/NewsNotifier.h"
 
-#include <QPixmap>
 #include <QSignalSpy>
-#include <QSystemTrayIcon>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -53,9 +52,6 @@ protected:
             .writeDWord("\\SoftWare\\TeamViewer\\Version6", "ClientId", 555666777);
         Hooks() = CoreHooks();
 
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::blue);
-        fIcon.setIcon(QIcon(pixmap));
         TDataModuleCommon::instance().SetTrayIcon(&fIcon);
         TDataModuleCommon::instance().ShowTrayIcon();
 
@@ -99,7 +95,7 @@ protected:
 
     TempDir fDir;
     std::vector<std::unique_ptr<EnvGuard>> fEnv;
-    QSystemTrayIcon fIcon;
+    test::TestTrayIcon fIcon;
     std::unique_ptr<TDataModuleCommonTelvaran> fModule;
     QObject* fLink = nullptr;
 };

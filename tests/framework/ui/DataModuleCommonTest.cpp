@@ -1,10 +1,13 @@
 #include "framework/DataModuleCommon.h"
+#include "framework/ui/RichHint.h"
+#include "framework/ui/TrayIcon.h"
 
 #include "WidgetTestUtil.h"
 #include "support/TempDir.h"
 
 #include <QLineEdit>
 #include <QPixmap>
+#include <QSystemTrayIcon>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -38,7 +41,7 @@ protected:
         QPixmap pixmap(16, 16);
         pixmap.fill(Qt::blue);
         icon.setIcon(QIcon(pixmap));
-        module.SetTrayIcon(&icon);
+        module.SetTrayIcon(&port);
         module.ShowTrayIcon();
     }
     void TearDown() override {
@@ -57,6 +60,7 @@ protected:
     EnvGuard log{"TELVARAN_NOTIFY_LOG", (dir / "notify.log").c_str()};
     TDataModuleCommon& module = TDataModuleCommon::instance();
     QSystemTrayIcon icon;
+    TTrayIcon port{&icon};
 };
 
 TEST_F(BalloonTest, ShownBalloonIsCountedAndLoggedUntilItTimesOut) {
@@ -156,17 +160,17 @@ TEST(RichHint, ShownAtTheControlOnlyWhileTheOptionIsOn) {
     edit.resize(100, 20);
     edit.show();
 
-    module.ShowHint(&edit, QStringLiteral("Vergi No|On haneli olmalı"));
-    EXPECT_TRUE(module.HintActive());
-    EXPECT_EQ(module.HintText(), QStringLiteral("<b>Vergi No</b><br>On haneli olmalı"));
-    module.ShowHint(&edit, QStringLiteral("Yeni"));
-    EXPECT_EQ(module.HintText(), QStringLiteral("<b>Yeni</b>"));
-    module.HideHint();
-    EXPECT_FALSE(module.HintActive());
+    ShowHint(&edit, QStringLiteral("Vergi No|On haneli olmalı"));
+    EXPECT_TRUE(HintActive());
+    EXPECT_EQ(HintText(), QStringLiteral("<b>Vergi No</b><br>On haneli olmalı"));
+    ShowHint(&edit, QStringLiteral("Yeni"));
+    EXPECT_EQ(HintText(), QStringLiteral("<b>Yeni</b>"));
+    HideHint();
+    EXPECT_FALSE(HintActive());
 
     module.UserOptions().ShowBalloonHints = false;
-    module.ShowHint(&edit, QStringLiteral("Gizli"));
-    EXPECT_FALSE(module.HintActive());
+    ShowHint(&edit, QStringLiteral("Gizli"));
+    EXPECT_FALSE(HintActive());
     module.UserOptions().ShowBalloonHints = true;
 }
 

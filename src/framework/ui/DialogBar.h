@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/DialogRoot.h"
+#include "framework/ui/DialogRoot.h"
 
 class QPushButton;
 

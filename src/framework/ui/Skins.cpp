@@ -1,6 +1,6 @@
-#include "framework/Skins.h"
+#include "framework/ui/Skins.h"
 
-#include "framework/FormBehaviour.h"
+#include "framework/ui/FormBehaviour.h"
 #include "framework/FrameworkTexts.h"
 #include "platform/IniFile.h"
 

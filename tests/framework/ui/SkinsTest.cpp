@@ -1,4 +1,4 @@
-#include "framework/Skins.h"
+#include "framework/ui/Skins.h"
 
 #include "support/TempDir.h"
 

@@ -1,5 +1,5 @@
 #include "WidgetTestUtil.h"
-#include "framework/DialogTask.h"
+#include "framework/ui/DialogTask.h"
 #include "framework/Messages.h"
 #include "framework/NotifyLog.h"
 #include "support/TempDir.h"

@@ -7,6 +7,7 @@
 #include "framework/TaskDialog.h"
 #include "framework/Threads.h"
 #include "framework/WaitWindow.h"
+#include "framework/ui/FormWait.h"
 
 #include "EventWait.h"
 #include "support/TempDir.h"

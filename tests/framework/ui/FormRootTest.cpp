@@ -1,8 +1,8 @@
-#include "framework/FormRoot.h"
+#include "framework/ui/FormRoot.h"
 
 #include "WidgetTestUtil.h"
-#include "framework/DialogBar.h"
-#include "framework/FormBehaviour.h"
+#include "framework/ui/DialogBar.h"
+#include "framework/ui/FormBehaviour.h"
 #include "support/TempDir.h"
 
 #include <QLineEdit>

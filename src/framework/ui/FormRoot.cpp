@@ -1,6 +1,6 @@
-#include "framework/FormRoot.h"
+#include "framework/ui/FormRoot.h"
 
-#include "framework/FormBehaviour.h"
+#include "framework/ui/FormBehaviour.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "framework/DialogTask.h"
+#include "framework/ui/DialogTask.h"
 
-#include "framework/FormBehaviour.h"
+#include "framework/ui/FormBehaviour.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/DialogRoot.h"
+#include "framework/ui/DialogRoot.h"
 #include "framework/TaskDialog.h"
 
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "framework/CloseBox.h"
+#include "framework/ui/CloseBox.h"
 
 #include <QGuiApplication>
 #include <QVariant>

@@ -1,6 +1,6 @@
-#include "framework/DialogBar.h"
+#include "framework/ui/DialogBar.h"
 
-#include "framework/FormBehaviour.h"
+#include "framework/ui/FormBehaviour.h"
 #include "framework/FrameworkTexts.h"
 
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
-#include "framework/DialogRoot.h"
+#include "framework/ui/DialogRoot.h"
 
-#include "framework/FormBehaviour.h"
+#include "framework/ui/FormBehaviour.h"
 
 namespace telvaran {
 

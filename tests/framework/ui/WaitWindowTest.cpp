@@ -1,4 +1,5 @@
 #include "framework/WaitWindow.h"
+#include "framework/ui/FormWait.h"
 
 #include "EventWait.h"
 #include "framework/Threads.h"

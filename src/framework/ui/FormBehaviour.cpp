@@ -1,4 +1,4 @@
-#include "framework/FormBehaviour.h"
+#include "framework/ui/FormBehaviour.h"
 
 #include "platform/AppDir.h"
 #include "platform/IniFile.h"
