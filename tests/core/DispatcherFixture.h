@@ -11,11 +11,10 @@
 #include "core/RunningCommands.h"
 #include "framework/TestTrayIcon.h"
 #include "framework/DataModuleCommon.h"
-#include "framework/ui/FormBehaviour.h"
+#include "framework/TestPresenter.h"
 #include "platform/DriveMap.h"
 #include "support/TempDir.h"
 
-#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -34,7 +33,6 @@ protected:
         Overrides::setTerminalNo(QStringLiteral("001"));
         Overrides::setSiblingFolder(QStringLiteral("C:\\Zent"));
         Hooks() = CoreHooks();
-        CommandHooks() = CommandWindowHooks();
 
         TDataModuleCommon::instance().SetTrayIcon(&fIcon);
         TDataModuleCommon::instance().ShowTrayIcon();
@@ -52,9 +50,7 @@ protected:
         RegisterCoreCommands(true);
         TDataModuleCommon::instance().ExpireBalloonHint();
         TDataModuleCommon::instance().SetTrayIcon(nullptr);
-        FormBehaviour::SetMainWindow(nullptr);
         Hooks() = CoreHooks();
-        CommandHooks() = CommandWindowHooks();
         DriveMap::setActive(DriveMap());
         Overrides::setTerminalNo({});
         Overrides::setSiblingFolder({});
@@ -95,7 +91,8 @@ protected:
     EnvGuard fConfig{"XDG_CONFIG_HOME", (fDir / "config").c_str()};
     EnvGuard fLog{"TELVARAN_NOTIFY_LOG", (fDir / "notify.log").c_str()};
     test::TestTrayIcon fIcon;
-    QWidget fMainWindow;
+    // Commands that need the tray window see one once a test sets MainWindow.
+    MainWindowPresenter fPresenter;
     std::unique_ptr<TDataModuleCommonTelvaran> fModule;
     CommandDispatcher* fDispatcher = nullptr;
     QStringList fRegistered;
