@@ -1,5 +1,8 @@
-# One static library per subsystem folder of src/, from every .cpp in it:
-#   telvaran_add_subsystem(<name> <public dependencies>...)
+# Two static libraries per subsystem folder of src/:
+#   telvaran_<name>     from src/<name>/*.cpp: the logic, never Qt Widgets;
+#   telvaran_<name>_ui  from src/<name>/ui/*.cpp: its windows, on the logic library, the window
+#                       libraries of the areas it builds on and Qt Widgets.
+#   telvaran_add_subsystem(<name> <public dependencies of the logic>...)
 # An empty folder gives an interface library, so the program links the same list either way.
 function(telvaran_add_subsystem name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -12,5 +15,23 @@ function(telvaran_add_subsystem name)
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${ARGN})
+  endif()
+
+  set(ui_dependencies ${target} Qt6::Widgets)
+  foreach(dependency ${ARGN})
+    if(TARGET ${dependency}_ui)
+      list(APPEND ui_dependencies ${dependency}_ui)
+    endif()
+  endforeach()
+  file(GLOB ui_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
+  set(ui_target ${target}_ui)
+  if(ui_sources)
+    add_library(${ui_target} STATIC ${ui_sources})
+    set_target_properties(${ui_target} PROPERTIES AUTOMOC ON)
+    target_include_directories(${ui_target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${ui_target} PUBLIC ${ui_dependencies} PRIVATE telvaran_options)
+  else()
+    add_library(${ui_target} INTERFACE)
+    target_link_libraries(${ui_target} INTERFACE ${ui_dependencies})
   endif()
 endfunction()

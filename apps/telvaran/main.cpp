@@ -1,10 +1,10 @@
 // Tray program entry.
-#include "core/TelvaranApp.h"
+#include "core/ui/TelvaranApp.h"
 #include "documents/FillTemplate.h"
-#include "documents/TransferDocuments.h"
+#include "documents/ui/TransferDocuments.h"
 #include "platform/Version.h"
-#include "vendorlink/UpdateRunner.h"
-#include "vendorlink/VendorLink.h"
+#include "vendorlink/ui/UpdateRunner.h"
+#include "vendorlink/ui/VendorLink.h"
 
 #include <cstdio>
 #include <cstring>

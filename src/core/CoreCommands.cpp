@@ -6,8 +6,8 @@
 #include "core/Identity.h"
 #include "core/OptionsModel.h"
 #include "core/Texts.h"
-#include "framework/FormBehaviour.h"
 #include "framework/IEVersion.h"
+#include "framework/Presenter.h"
 #include "platform/CodePage.h"
 
 #include <QFile>
@@ -28,11 +28,6 @@ void backup(const CommandContext& context, BackupKind kind) {
 
 } // namespace
 
-CommandWindowHooks& CommandHooks() {
-    static CommandWindowHooks hooks;
-    return hooks;
-}
-
 void CmdRegister(CommandContext&) {
     // An existing entry is left as it is, even when it names another program path.
     RegisterAtLogon(true);
@@ -51,19 +46,20 @@ void CmdDownLoads(CommandContext& context) {
     const QString moduleCode = context.ReadKey(QStringLiteral("Uygulama"));
     if (moduleCode.isEmpty())
         return;
-    if (!CommandHooks().RunUpdates)
+    if (!Hooks().RunUpdates)
         return notAvailable(context);
-    CommandHooks().RunUpdates(TCallMode::cmFromDOS, moduleCode, true);
+    Hooks().RunUpdates(TCallMode::cmFromDOS, moduleCode, true);
 }
 
 void CmdRemoteAssistance(CommandContext& context) {
-    if (!FormBehaviour::MainWindow())
+    // Only the tray program answers it, once its window exists.
+    if (!Presenter() || !Presenter()->HasMainWindow())
         return;
-    if (!CommandHooks().OpenRemoteAssistance)
+    if (!Hooks().OpenRemoteAssistance)
         return notAvailable(context);
     if (Hooks().ConnectToServer)
         Hooks().ConnectToServer();
-    CommandHooks().OpenRemoteAssistance(true);
+    Hooks().OpenRemoteAssistance(true);
 }
 
 void CmdIEVersion(CommandContext& context) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BackupPlan.h"
+#include "core/CallMode.h"
 #include "core/TrayMenuModel.h"
 
 #include <QString>
@@ -8,13 +9,19 @@
 #include <functional>
 #include <map>
 
+class QDialog;
+
 namespace telvaran {
 
 class Identity;
 
-// Entry points that the tray window calls and that other modules provide: the command
-// dispatcher, the backups, the network-wide exit, the vendor link and the windows of the tray
-// menu. An empty hook means the feature is not in this build: the tray reports that instead.
+// The one way a subsystem attaches to the core, beside the command handler registry
+// (Dispatcher.h): the entry points that the tray window and the core's commands call and that
+// other modules provide (the command dispatcher, the backups, the vendor link, the windows of the
+// tray menu and of the core's commands), and what the tray window offers them in return. Each
+// module fills in its own hooks when the program's main() installs it; tests set what they need
+// and reset the whole structure. An empty hook means the feature is not in this build: the caller
+// reports that instead.
 struct CoreHooks {
     // Runs the command file of this terminal (Timer2, hand-over).
     std::function<void()> ExecuteCommands;
@@ -40,6 +47,17 @@ struct CoreHooks {
         std::function<bool()> IsOpen;
     };
     std::map<TrayItem, TrayWindow> Windows;
+    // Windows the core's commands open with arguments the tray menu does not pass: the update window
+    // for one program ("Guncelle": call mode, module code, force) and the remote-assistance window with
+    // all texts empty (a modal one returns when it is closed).
+    std::function<void(TCallMode CallMode, const QString& ModuleCode, bool Force)> RunUpdates;
+    std::function<void(bool Modal)> OpenRemoteAssistance;
+
+    // Offered by the tray window while it exists: its news timer (Timer1) on or off.
+    std::function<void(bool On)> SetNewsTimer;
+    // How a subsystem's modal window runs; empty: its exec(). Tests take it over to look at the
+    // window and act on it.
+    std::function<void(QDialog& Window)> RunModal;
 
     // Opens the item's window; false when no module provides it in this build.
     bool OpenWindow(TrayItem item) const;

@@ -3,10 +3,8 @@
 #include "framework/DesktopNotifier.h"
 #include "framework/Localization.h"
 #include "framework/NotifyLog.h"
-#include "framework/Skins.h"
 
-#include <QApplication>
-#include <QLabel>
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 #include <mutex>
@@ -14,20 +12,6 @@
 namespace telvaran {
 
 namespace {
-
-QSystemTrayIcon::MessageIcon TrayIconOf(TBalloonIconType Type) {
-    switch (Type) {
-    case TBalloonIconType::bitInfo:
-        return QSystemTrayIcon::Information;
-    case TBalloonIconType::bitWarning:
-        return QSystemTrayIcon::Warning;
-    case TBalloonIconType::bitError:
-        return QSystemTrayIcon::Critical;
-    case TBalloonIconType::bitNone:
-        break;
-    }
-    return QSystemTrayIcon::NoIcon;
-}
 
 QString FreedesktopIconOf(TBalloonIconType Type) {
     switch (Type) {
@@ -64,33 +48,26 @@ TDataModuleCommon::TDataModuleCommon() : fNotifier(new DesktopNotifier(this)) {
     connect(fNotifier, &DesktopNotifier::Clicked, this, [this] { BalloonGone(true); });
 }
 
-// After the application object is gone a widget can no longer be deleted safely; it is left alone.
-TDataModuleCommon::~TDataModuleCommon() {
-    if (QCoreApplication::instance())
-        delete fHint;
-}
-
 void TDataModuleCommon::Initialize() {
     LoadLanguageFile();
-    ApplyStoredSkin();
 }
 
-void TDataModuleCommon::SetTrayIcon(QSystemTrayIcon* TrayIcon) {
+void TDataModuleCommon::SetTrayIcon(TTrayIconPort* TrayIcon) {
     if (fTrayIcon)
         disconnect(fTrayIcon, nullptr, this, nullptr);
     fTrayIcon = TrayIcon;
     if (fTrayIcon)
-        connect(fTrayIcon, &QSystemTrayIcon::messageClicked, this, [this] { BalloonGone(true); });
+        connect(fTrayIcon, &TTrayIconPort::MessageClicked, this, [this] { BalloonGone(true); });
 }
 
 void TDataModuleCommon::ShowTrayIcon() {
     if (fTrayIcon)
-        fTrayIcon->show();
+        fTrayIcon->Show();
 }
 
 void TDataModuleCommon::HideTrayIcon() {
     if (fTrayIcon)
-        fTrayIcon->hide();
+        fTrayIcon->Hide();
 }
 
 void TDataModuleCommon::ShowBalloonHint(const QString& Title, const QString& Text, int TimeOutSecs,
@@ -106,13 +83,13 @@ void TDataModuleCommon::ShowBalloonHint(const QString& Title, const QString& Tex
 
 void TDataModuleCommon::ShowBalloonOnMainThread(const QString& Title, const QString& Text, int TimeOutSecs,
                                                 TBalloonIconType IconType) {
-    if (!fTrayIcon || !fTrayIcon->isVisible())
+    if (!fTrayIcon || !fTrayIcon->IsVisible())
         return; // a hidden icon drops balloons
     const int timeOutMs = (TimeOutSecs > 0 ? TimeOutSecs : 10) * 1000;
 
     LogBalloon(BalloonIconName(IconType), Title, Text);
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        fTrayIcon->showMessage(Title, Text, TrayIconOf(IconType), timeOutMs);
+    if (fTrayIcon->SessionHasTray())
+        fTrayIcon->ShowMessage(Title, Text, IconType, timeOutMs);
     else
         fNotifier->Notify(Title, Text, FreedesktopIconOf(IconType), timeOutMs);
 
@@ -174,35 +151,6 @@ QString TDataModuleCommon::HintRichText(const QString& Hint) {
     if (bar < 0)
         return QStringLiteral("<b>%1</b>").arg(html(Hint));
     return QStringLiteral("<b>%1</b><br>%2").arg(html(Hint.left(bar)), html(Hint.mid(bar + 1)));
-}
-
-void TDataModuleCommon::ShowHint(QWidget* Control, const QString& Hint) {
-    if (!fUserOptions.ShowBalloonHints || !Control)
-        return;
-    HideHint();
-    if (!fHint) {
-        fHint = new QLabel;
-        fHint->setWindowFlags(Qt::ToolTip);
-        fHint->setTextFormat(Qt::RichText);
-        fHint->setMargin(4);
-    }
-    fHint->setText(HintRichText(Hint));
-    fHint->adjustSize();
-    fHint->move(Control->mapToGlobal(QPoint(0, Control->height())));
-    fHint->show();
-}
-
-void TDataModuleCommon::HideHint() {
-    if (fHint)
-        fHint->hide();
-}
-
-bool TDataModuleCommon::HintActive() const {
-    return fHint && fHint->isVisible();
-}
-
-QString TDataModuleCommon::HintText() const {
-    return HintActive() ? fHint->text() : QString();
 }
 
 } // namespace telvaran

@@ -3,15 +3,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QSystemTrayIcon>
 
-class QLabel;
 class QTimer;
-class QWidget;
 
 namespace telvaran {
 
 class DesktopNotifier;
+class TTrayIconPort;
 
 // The user's own options, one set per process.
 struct TUserOptions {
@@ -19,8 +17,8 @@ struct TUserOptions {
     bool AskOnExit = true;
 };
 
-// The process-wide common module: the tray icon that balloon messages go to, the rich hint
-// beside controls and the user options. Created on first use and moved to the main thread.
+// The process-wide common module: the tray icon that balloon messages go to and the user options.
+// (The rich hint beside controls is framework/ui/RichHint.h.) Created on first use and moved to the main thread.
 //
 // Balloons. ShowBalloonHint shows a message only while a tray icon is registered and visible;
 // otherwise it is dropped silently (a second copy of the program keeps its icon hidden) and is
@@ -38,13 +36,13 @@ public:
 
     static TDataModuleCommon& instance();
 
-    // Start-up work of the program (not of tests): loads the language file and applies the skin
-    // stored in Telvaran.Ini. Main thread.
+    // Start-up work of the program (not of tests): loads the language file; the stored skin is the
+    // window library's business (ApplyStoredSkin). Main thread.
     void Initialize();
 
     // The icon to show balloons at; none (nullptr) stops balloons. Not owned. Main thread.
-    void SetTrayIcon(QSystemTrayIcon* TrayIcon);
-    QSystemTrayIcon* TrayIcon() const { return fTrayIcon; }
+    void SetTrayIcon(TTrayIconPort* TrayIcon);
+    TTrayIconPort* TrayIcon() const { return fTrayIcon; }
     void ShowTrayIcon();
     void HideTrayIcon();
 
@@ -54,15 +52,6 @@ public:
                          TBalloonIconType IconType);
     // Balloons on screen (0 or 1, see above). Main thread.
     int BalloonHintCount() const { return fBalloonCount; }
-
-    // A rich hint at the control's bottom-left corner, only while the user option
-    // ShowBalloonHints is on: "caption|text" shows a bold caption over the text, a text without
-    // "|" is shown wholly bold. Replaces the hint on screen. Main thread.
-    void ShowHint(QWidget* Control, const QString& Hint);
-    void HideHint();
-    bool HintActive() const;
-    // The hint's rich text as shown (empty when none), for callers that need to know.
-    QString HintText() const;
 
     TUserOptions& UserOptions() { return fUserOptions; }
 
@@ -74,7 +63,8 @@ public:
     // The time-out of the balloon on screen, for tests that cannot wait: acts as if its timer ran out.
     void ExpireBalloonHint();
 
-    // The rich text a hint text becomes.
+    // The rich text a hint text becomes: "caption|text" a bold caption over the text, a text without
+    // "|" wholly bold.
     static QString HintRichText(const QString& Hint);
     static QString BalloonIconName(TBalloonIconType IconType); // none, info, warning, error
 
@@ -86,22 +76,40 @@ signals:
 
 private:
     TDataModuleCommon();
-    ~TDataModuleCommon() override;
+    ~TDataModuleCommon() override = default;
 
     void ShowBalloonOnMainThread(const QString& Title, const QString& Text, int TimeOutSecs,
                                  TBalloonIconType IconType);
     void BalloonGone(bool Clicked);
     void SetBalloonCount(int Count);
 
-    QPointer<QSystemTrayIcon> fTrayIcon;
+    QPointer<TTrayIconPort> fTrayIcon;
     QTimer* fBalloonTimer = nullptr; // the balloon on screen; null when none
     int fBalloonCount = 0;
     DesktopNotifier* fNotifier = nullptr; // child, so it follows the module to the main thread
-    QPointer<QLabel> fHint;
     TUserOptions fUserOptions;
     bool fApplySkinToForms = false;
 };
 
 using TBalloonIconType = TDataModuleCommon::TBalloonIconType;
+
+// The tray icon as balloons need it; the window library wraps the real one (framework/ui/TrayIcon.h).
+class TTrayIconPort : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    virtual bool IsVisible() const = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    // The session has a tray that shows balloons; otherwise they go to the desktop's notifications.
+    virtual bool SessionHasTray() const = 0;
+    virtual void ShowMessage(const QString& Title, const QString& Text, TBalloonIconType IconType,
+                             int TimeOutMs) = 0;
+
+signals:
+    void MessageClicked();
+};
 
 } // namespace telvaran

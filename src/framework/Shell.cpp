@@ -7,23 +7,12 @@
 #include "platform/InstallConfig.h"
 #include "platform/Process.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <cups/cups.h>
 
 namespace telvaran {
-
-bool ShellOpen(const QString& File, const QString& /*Parameters*/) {
-    if (File.isEmpty())
-        return false;
-    // A scheme of two letters or more is an address ("https:", "mailto:"); anything else is a path.
-    const QUrl address(File);
-    const bool isAddress = address.isValid() && address.scheme().size() > 1 && !QFileInfo::exists(File);
-    return QDesktopServices::openUrl(isAddress ? address
-                                               : QUrl::fromLocalFile(QFileInfo(File).absoluteFilePath()));
-}
 
 QString ConfiguredBrowser() {
     return QFile::decodeName(LoadInstallConfig().Web.Browser.c_str());

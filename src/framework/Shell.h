@@ -5,11 +5,6 @@
 
 namespace telvaran {
 
-// Opens a file, folder or address with the desktop's handler for it (xdg-open and friends).
-// Parameters cannot be handed to a desktop handler and are ignored. An empty name does nothing.
-// Returns false when nothing could open it. Main thread only.
-bool ShellOpen(const QString& File, const QString& Parameters = {});
-
 // The browser program of the installation ("Web/Browser" of Telvaran.Conf, default "chromium").
 QString ConfiguredBrowser();
 

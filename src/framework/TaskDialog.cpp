@@ -2,9 +2,9 @@
 
 #include "framework/Closing.h"
 #include "framework/DialogHold.h"
-#include "framework/DialogTask.h"
 #include "framework/FrameworkTexts.h"
 #include "framework/NotifyLog.h"
+#include "framework/Presenter.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -127,9 +127,11 @@ TTaskButton TTaskDialogEx::Execute(QWidget* owner) {
     TTaskButton answer = UnattendedAnswer(fButtons, fDefaultButton);
     if (answer == TTaskButton::tbNone) {
         const auto run = [&] {
-            TDialogTask dialog(*this, owner);
-            dialog.exec();
-            answer = dialog.Answer();
+            // Nobody to ask: the default button, as in unattended use.
+            TPresenter* presenter = Presenter();
+            answer = presenter ? presenter->RunTaskDialog(*this, owner)
+                               : (fButtons.count(fDefaultButton) || fButtons.empty() ? fDefaultButton
+                                                                                    : *fButtons.begin());
         };
         // Dialogs belong to the main thread; a worker waits for the answer.
         QCoreApplication* app = QCoreApplication::instance();

@@ -43,8 +43,8 @@ QString ImageKindName(TImageKind Kind);
 // The Turkish caption of a button ("Tamam", "Hayır", ...).
 QString TaskButtonCaption(TTaskButton Button);
 
-// The settings of one message dialog; Execute shows it modally (TDialogTask) and returns the
-// button pressed.
+// The settings of one message dialog; Execute shows it modally (through the presenter,
+// Presenter.h) and returns the button pressed.
 //
 // Unattended use: when the environment variable TELVARAN_DIALOGS is "default", "yes" or "no",
 // Execute shows nothing and answers at once with the default button, Yes or No (a dialog without

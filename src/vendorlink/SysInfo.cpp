@@ -7,10 +7,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/InstallConfig.h"
 #include "platform/Process.h"
-#include "vendorlink/SysInfoWindow.h"
 #include "vendorlink/UpdateTexts.h"
 
-#include <QPointer>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +23,6 @@ namespace telvaran {
 namespace fs = std::filesystem;
 
 namespace {
-
-QPointer<TDialogTelvaranSysInfo> gWindow;
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -136,29 +132,6 @@ bool PackSystemInfo(const std::string& nfoFile, const std::string& zipFile,
         return false;
     }
     return true;
-}
-
-bool SystemInfoWindowOpen() {
-    return !gWindow.isNull();
-}
-
-void SendSystemInfo(TDataModuleCommonTelvaran&) {
-    const InstallConfig config = LoadInstallConfig();
-    const SysInfoFiles files = SystemInfoFilesFor(AppDir() + "/Telvaran");
-    std::error_code error;
-    fs::remove(files.Nfo, error);
-    const auto commands = SystemInfoCommands(config.System.SystemInfoCommand);
-    if (FindProgram(commands.front().front()).empty()) {
-        ShowWarning(QString::fromUtf16(texts::SysInfoToolMissing)
-                        .replace(u'|', QString::fromStdString(commands.front().front())),
-                    QString(), 10);
-        return;
-    }
-    if (gWindow)
-        return;
-    TDialogTelvaranSysInfo window(files, commands, SystemInfoServer(config));
-    gWindow = &window;
-    SysInfoWindowShower()(window);
 }
 
 } // namespace telvaran

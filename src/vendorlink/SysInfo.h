@@ -34,8 +34,5 @@ bool CollectSystemInfo(const std::vector<std::vector<std::string>>& commands, co
 bool PackSystemInfo(const std::string& nfoFile, const std::string& zipFile,
                     const std::function<void(int Percent)>& progress = {});
 
-// The tray item: warns when the tool is missing, else runs the modal upload window once.
-void SendSystemInfo(TDataModuleCommonTelvaran& Module);
-bool SystemInfoWindowOpen();
 
 } // namespace telvaran

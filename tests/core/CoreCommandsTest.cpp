@@ -88,7 +88,7 @@ TEST_F(CoreCommandsTest, UpdateRequestOpensTheUpdateWindowForTheNamedProgram) {
         bool force;
     };
     std::vector<Call> calls;
-    CommandHooks().RunUpdates = [&](TCallMode mode, const QString& module, bool force) {
+    Hooks().RunUpdates = [&](TCallMode mode, const QString& module, bool force) {
         calls.push_back({mode, module, force});
     };
     commandFile("[Guncelle2]\r\nUygulama=yok\r\n[Guncelle]\r\nUygulama= ZentBordro \r\n");
@@ -105,7 +105,7 @@ TEST_F(CoreCommandsTest, UpdateRequestOpensTheUpdateWindowForTheNamedProgram) {
     run();
     EXPECT_TRUE(calls.empty());
     // Without the update window an empty request still does nothing.
-    CommandHooks().RunUpdates = nullptr;
+    Hooks().RunUpdates = nullptr;
     run();
     EXPECT_TRUE(balloons().isEmpty());
 }
@@ -113,13 +113,13 @@ TEST_F(CoreCommandsTest, UpdateRequestOpensTheUpdateWindowForTheNamedProgram) {
 TEST_F(CoreCommandsTest, RemoteAssistanceConnectsThenOpensModallyOnlyWithAMainWindow) {
     QStringList steps;
     Hooks().ConnectToServer = [&] { steps << QStringLiteral("connect"); };
-    CommandHooks().OpenRemoteAssistance = [&](bool modal) {
+    Hooks().OpenRemoteAssistance = [&](bool modal) {
         steps << (modal ? QStringLiteral("modal") : QStringLiteral("modeless"));
     };
     commandFile("[UzaktanYardim]\r\n");
     run();
     EXPECT_TRUE(steps.isEmpty());
-    FormBehaviour::SetMainWindow(&fMainWindow);
+    fPresenter.MainWindow = true;
     run();
     EXPECT_EQ(steps, (QStringList{QStringLiteral("connect"), QStringLiteral("modal")}));
 }

@@ -9,14 +9,12 @@
 #include "core/Dispatcher.h"
 #include "core/Overrides.h"
 #include "core/RunningCommands.h"
+#include "framework/TestTrayIcon.h"
 #include "framework/DataModuleCommon.h"
-#include "framework/FormBehaviour.h"
+#include "framework/TestPresenter.h"
 #include "platform/DriveMap.h"
 #include "support/TempDir.h"
 
-#include <QPixmap>
-#include <QSystemTrayIcon>
-#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -35,11 +33,7 @@ protected:
         Overrides::setTerminalNo(QStringLiteral("001"));
         Overrides::setSiblingFolder(QStringLiteral("C:\\Zent"));
         Hooks() = CoreHooks();
-        CommandHooks() = CommandWindowHooks();
 
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::darkBlue);
-        fIcon.setIcon(QIcon(pixmap));
         TDataModuleCommon::instance().SetTrayIcon(&fIcon);
         TDataModuleCommon::instance().ShowTrayIcon();
 
@@ -56,9 +50,7 @@ protected:
         RegisterCoreCommands(true);
         TDataModuleCommon::instance().ExpireBalloonHint();
         TDataModuleCommon::instance().SetTrayIcon(nullptr);
-        FormBehaviour::SetMainWindow(nullptr);
         Hooks() = CoreHooks();
-        CommandHooks() = CommandWindowHooks();
         DriveMap::setActive(DriveMap());
         Overrides::setTerminalNo({});
         Overrides::setSiblingFolder({});
@@ -98,8 +90,9 @@ protected:
     EnvGuard fRegistry{"TELVARAN_REGISTRY_DIR", (fDir / "registry").c_str()};
     EnvGuard fConfig{"XDG_CONFIG_HOME", (fDir / "config").c_str()};
     EnvGuard fLog{"TELVARAN_NOTIFY_LOG", (fDir / "notify.log").c_str()};
-    QSystemTrayIcon fIcon;
-    QWidget fMainWindow;
+    test::TestTrayIcon fIcon;
+    // Commands that need the tray window see one once a test sets MainWindow.
+    MainWindowPresenter fPresenter;
     std::unique_ptr<TDataModuleCommonTelvaran> fModule;
     CommandDispatcher* fDispatcher = nullptr;
     QStringList fRegistered;

@@ -137,7 +137,7 @@ TEST_F(DispatcherTest, AnErrorEscapingAHandlerEndsTheRunWithoutABalloonButInTheL
 
 TEST_F(DispatcherTest, CommandsWithoutAHandlerInThisBuildAreReportedNotUnknown) {
     // Core commands whose window or backup is not in this build say so as well.
-    FormBehaviour::SetMainWindow(&fMainWindow);
+    fPresenter.MainWindow = true;
     record(QStringLiteral("CmdIVDSitesi"));
     commandFile("[TNBDefterTasdik]\r\n[Haberler]\r\n[Guncelle]\r\nUygulama=ZentBordro\r\n[UzaktanYardim]\r\n"
                 "[ArsivleZentBri]\r\n[IVDSitesi]\r\n");

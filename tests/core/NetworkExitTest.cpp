@@ -1,7 +1,7 @@
 // The exit datagram byte for byte, and the listener on loopback with a port chosen at run time.
 #include "core/NetworkExit.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QTimer>

@@ -5,7 +5,7 @@
 #include "platform/CopyData.h"
 #include "support/TempDir.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <atomic>

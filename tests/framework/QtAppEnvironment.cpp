@@ -1,9 +1,17 @@
-// One QApplication for the whole framework test run (offscreen platform set by CTest), created
-// before the first test, because several routines need an application object and the windows a
-// widget application.
+// One application object for a whole test run (offscreen platform set by CTest), created before
+// the first test, because several routines need one: a QCoreApplication for logic, and for window
+// tests a QApplication with the program's windows installed as the presenter.
 #include "framework/Closing.h"
 
+#ifdef TELVARAN_WINDOW_TESTS
+#include "framework/ui/WindowPresenter.h"
+
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <gtest/gtest.h>
 #include <csignal>
 #include <memory>
@@ -18,7 +26,10 @@ public:
         if (!QCoreApplication::instance()) {
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen"); // run by hand, outside CTest
-            fApp = std::make_unique<QApplication>(fArgc, fArgv);
+            fApp = std::make_unique<TestApplication>(fArgc, fArgv);
+#ifdef TELVARAN_WINDOW_TESTS
+            telvaran::InstallWindowPresenter();
+#endif
         }
     }
     void TearDown() override { fApp.reset(); }
@@ -27,7 +38,7 @@ private:
     int fArgc = 1;
     char fName[16] = "framework_tests";
     char* fArgv[2] = {fName, nullptr};
-    std::unique_ptr<QApplication> fApp;
+    std::unique_ptr<TestApplication> fApp;
 };
 
 // A test that closes the program leaves the closing mark set; every test starts with a live program.

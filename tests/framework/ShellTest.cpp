@@ -3,9 +3,7 @@
 
 #include "support/TempDir.h"
 
-#include <QDesktopServices>
 #include <QDir>
-#include <QTextDocument>
 #include <QThread>
 #include <QUrl>
 #include <chrono>
@@ -23,26 +21,6 @@ namespace {
 QString qpath(const fs::path& path) {
     return QString::fromStdString(path.string());
 }
-
-// Catches what ShellOpen hands to the desktop. The handler must be a meta-method taking a QUrl;
-// QTextDocument's baseUrlChanged signal is one, so no moc is needed here.
-class UrlRecorder {
-public:
-    UrlRecorder() {
-        QObject::connect(&fDoc, &QTextDocument::baseUrlChanged, &fDoc,
-                         [this](const QUrl& url) { urls.append(url); });
-        for (const char* scheme : {"file", "https", "mailto"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &fDoc, "baseUrlChanged");
-    }
-    ~UrlRecorder() {
-        for (const char* scheme : {"file", "https", "mailto"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QList<QUrl> urls;
-
-private:
-    QTextDocument fDoc;
-};
 
 // Waits (up to a generous limit) for a file the fake browser writes; empty when it never came.
 std::string waitForFile(const fs::path& file) {
@@ -65,31 +43,6 @@ int closedPort() {
 }
 
 } // namespace
-
-TEST(ShellOpen, PathsAndAddresses) {
-    test::TempDir dir;
-    const auto file = dir.write("belge.pdf", "x");
-    UrlRecorder recorder;
-
-    EXPECT_FALSE(ShellOpen(QString()));
-    EXPECT_TRUE(recorder.urls.isEmpty());
-
-    EXPECT_TRUE(ShellOpen(qpath(file), QStringLiteral("/ignored")));
-    EXPECT_TRUE(ShellOpen(QStringLiteral("https://127.0.0.1/a b?x=1&y=%C5%9F")));
-    EXPECT_TRUE(ShellOpen(QStringLiteral("mailto:destek@example.invalid")));
-    // A relative name is a path from the current folder, even one that looks like "x:y".
-    const QString cwd = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(qpath(dir.path())));
-    dir.write("c:belge", "x");
-    EXPECT_TRUE(ShellOpen(QStringLiteral("c:belge")));
-    QDir::setCurrent(cwd);
-
-    ASSERT_EQ(recorder.urls.size(), 4);
-    EXPECT_EQ(recorder.urls[0], QUrl::fromLocalFile(qpath(file)));
-    EXPECT_EQ(recorder.urls[1].toEncoded(), QByteArray("https://127.0.0.1/a%20b?x=1&y=%C5%9F"));
-    EXPECT_EQ(recorder.urls[2].scheme(), QStringLiteral("mailto"));
-    EXPECT_EQ(recorder.urls[3], QUrl::fromLocalFile(qpath(dir / "c:belge")));
-}
 
 TEST(OpenURLInIE, StartsBrowserWithArgumentsWithoutWaiting) {
     // Once with the browser named, once with the one of the installation's Telvaran.Conf.

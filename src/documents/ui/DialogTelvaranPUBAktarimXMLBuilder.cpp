@@ -1,0 +1,307 @@
+#include "documents/ui/DialogTelvaranPUBAktarimXMLBuilder.h"
+
+#include "core/CommandContext.h"
+#include "core/Identity.h"
+#include "documents/ExcelConnection.h"
+#include "documents/FillTemplate.h"
+#include "documents/ui/TemplateDialogs.h"
+#include "documents/TransferBuilder.h"
+#include "documents/TransferTexts.h"
+#include "framework/ui/CloseBox.h"
+#include "framework/Messages.h"
+#include "framework/Utils.h"
+#include "framework/Threads.h"
+#include "platform/AtomicFile.h"
+#include "platform/PrivateFiles.h"
+#include "core/Texts.h"
+#include "framework/FrameworkTexts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace telvaran {
+
+namespace {
+
+namespace tt = transfer_texts;
+
+QString text(const char16_t* t) {
+    return QString::fromUtf16(t);
+}
+
+QString withValue(const char16_t* t, const QString& value) {
+    return FillPlaceholders(text(t), {value});
+}
+
+bool fileExists(const QString& path) {
+    const QString native = Identity::nativePath(path);
+    return !native.isEmpty() && QFileInfo(native).isFile();
+}
+
+// Started with "-B": the launcher waits, so no dialog may stay on screen.
+bool startedWaiting() {
+    return QCoreApplication::arguments().value(1) == QLatin1String("-B");
+}
+
+QPointer<TDialogTelvaranPUBAktarimXMLBuilder>& openBuilder() {
+    static QPointer<TDialogTelvaranPUBAktarimXMLBuilder> dialog;
+    return dialog;
+}
+
+} // namespace
+
+TDialogTelvaranPUBAktarimXMLBuilder::TDialogTelvaranPUBAktarimXMLBuilder(QWidget* Owner)
+    : TDialogBottomOkCancel(Owner) {
+    setWindowTitle(text(tt::BuilderCaption));
+    auto* layout = new QVBoxLayout(ClientArea());
+    layout->addWidget(new QLabel(text(tt::BuilderInformation)));
+    auto* form = new QFormLayout;
+    cxTextEditTemplate = new QLineEdit;
+    form->addRow(QStringLiteral("Şablon:"), cxTextEditTemplate);
+    auto* excelRow = new QHBoxLayout;
+    cxComboBoxExcelFile = new QComboBox;
+    cxComboBoxExcelFile->setEditable(true);
+    cxComboBoxExcelFile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    cxButtonOpenExcelFile = new QPushButton(QStringLiteral("..."));
+    cxButtonOpenExcelFile->setToolTip(text(tt::BuilderOpenHint));
+    excelRow->addWidget(cxComboBoxExcelFile);
+    excelRow->addWidget(cxButtonOpenExcelFile);
+    form->addRow(QStringLiteral("Excel:"), excelRow);
+    layout->addLayout(form);
+    cxProgressBar = new QProgressBar;
+    cxProgressBar->setTextVisible(true);
+    cxProgressBar->setRange(0, 1);
+    cxProgressBar->setValue(0);
+    layout->addWidget(cxProgressBar);
+    OkButton()->setText(text(tt::BuilderBuild));
+    connect(cxButtonOpenExcelFile, &QPushButton::clicked, this, [this] { cxButtonOpenExcelFileClick(); });
+    resize(560, 200);
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::FormActivate() {
+    cxTextEditTemplate->setText(TemplateFileName);
+    cxComboBoxExcelFile->setEditText(ExcelFileName);
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::showEvent(QShowEvent* Event) {
+    TDialogBottomOkCancel::showEvent(Event);
+    FormActivate();
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::keyPressEvent(QKeyEvent* Event) {
+    if (Event->key() == Qt::Key_F2 && Event->modifiers() == Qt::NoModifier) {
+        if (cxButtonOpenExcelFile->isEnabled())
+            cxButtonOpenExcelFile->click();
+        return;
+    }
+    if (Event->key() == Qt::Key_F12 && Event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        OpenDesigner();
+        return;
+    }
+    TDialogBottomOkCancel::keyPressEvent(Event);
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::cxButtonOpenExcelFileClick() {
+    // A new, visible workbook based on the file, which stays as it is; errors come as dialogs.
+    OpenWorkbookInSpreadsheet(cxComboBoxExcelFile->currentText().trimmed());
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::OpenDesigner() {
+    const QString templatePath = cxTextEditTemplate->text().trimmed();
+    const QString excelPath = cxComboBoxExcelFile->currentText().trimmed();
+    if (templatePath.isEmpty()) {
+        ShowWarning(text(tt::SelectTemplate), QString());
+    } else if (excelPath.isEmpty()) {
+        ShowWarning(text(tt::SelectWorkbook), QString());
+    } else if (!fileExists(excelPath)) {
+        ShowError(withValue(tt::FileNotFound, excelPath), QString());
+    } else {
+        OpenTemplateDesigner(Identity::nativePath(templatePath), Identity::nativePath(excelPath),
+                             AnsiCodePage);
+    }
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::SetInputsEnabled(bool On) {
+    cxTextEditTemplate->setEnabled(On);
+    cxComboBoxExcelFile->setEnabled(On);
+    cxButtonOpenExcelFile->setEnabled(On);
+    OkButton()->setEnabled(On);
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::accept() {
+    ButtonOkExecute();
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::reject() {
+    ButtonCancelExecute();
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::closeEvent(QCloseEvent* Event) {
+    if (Running) {
+        Event->ignore();
+        if (!fWriting)
+            ButtonCancelExecute();
+        return;
+    }
+    // FormCloseQuery: only when allowed, and allowed again afterwards.
+    if (!CloseIt)
+        Event->ignore();
+    CloseIt = true;
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::ButtonCancelExecute() {
+    // Escape still arrives here while the cancel button is disabled.
+    if (fWriting)
+        return;
+    if (Running) {
+        if (AskConfirmation(texts::CancelJobQuestion(), QString(), TTaskButton::tbNo) == TTaskButton::tbYes)
+            BreakIt = true;
+        return;
+    }
+    done(QDialog::Rejected);
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::ButtonOkExecute() {
+    if (Running)
+        return;
+    const QString templatePath = cxTextEditTemplate->text().trimmed();
+    const QString excelPath = cxComboBoxExcelFile->currentText().trimmed();
+    if (!fileExists(templatePath)) {
+        ShowError(withValue(tt::FileNotFound, templatePath), QString());
+        return;
+    }
+    if (!fileExists(excelPath)) {
+        cxComboBoxExcelFile->showPopup();
+        return;
+    }
+    TemplateFileName = templatePath;
+    ExcelFileName = excelPath;
+    Running = true;
+    BreakIt = false;
+    SetInputsEnabled(false);
+    if (CancelButton())
+        CancelButton()->setFocus();
+    const bool built = Build();
+    Running = false;
+    if (built) {
+        done(QDialog::Accepted);
+        if (!BreakIt && ShowInformationDialog && !startedWaiting())
+            ShowInformation(text(texts::JobDone), QString(), 10);
+        return;
+    }
+    if (BreakIt) {
+        done(QDialog::Rejected);
+        return;
+    }
+    SetInputsEnabled(true);
+    OkButton()->setFocus();
+}
+
+void TDialogTelvaranPUBAktarimXMLBuilder::SetWriting(bool On) {
+    fWriting = On;
+    SetCloseBoxEnabled(this, !On);
+    if (CancelButton())
+        CancelButton()->setEnabled(!On);
+    if (On)
+        emit XmlWritingStarted();
+}
+
+// False when the window stays open (an error was shown) or the user stopped the build.
+bool TDialogTelvaranPUBAktarimXMLBuilder::Build() {
+    const auto rows = LoadTemplate(Identity::nativePath(TemplateFileName), AnsiCodePage);
+    if (!rows) {
+        ShowError(withValue(tt::FileNotRead, TemplateFileName), QString());
+        return false;
+    }
+    ExcelConnection connection;
+    connection.SetConnectionStringExcel(Identity::nativePath(ExcelFileName));
+    TransferBuilder builder(connection, Identity::nativePath(ValuesFileName(TemplateFileName)), AnsiCodePage);
+    switch (builder.Start(*rows)) {
+    case TransferBuilder::Status::MainIdEmpty:
+        ShowError(text(tt::MainIdEmpty), QString());
+        return false;
+    case TransferBuilder::Status::RecordsUnreadable:
+        ShowError(text(tt::RecordsUnreadable), QString());
+        return false;
+    case TransferBuilder::Status::Ok:
+        break;
+    }
+    const int maximum = builder.MainRowCount() - 1;
+    cxProgressBar->setRange(0, std::max(maximum, 0));
+    for (int i = 0; i <= maximum && !BreakIt; ++i) {
+        cxProgressBar->setValue(i);
+        cxProgressBar->setFormat(QStringLiteral("%1 - %2").arg(i).arg(maximum));
+        builder.BuildRow(i);
+        QCoreApplication::processEvents();
+    }
+    builder.Finish();
+    if (BreakIt)
+        return false;
+
+    cxProgressBar->setRange(0, 0);
+    cxProgressBar->setFormat(text(tt::WritingXml));
+    SetWriting(true);
+    const QString output = Identity::nativePath(OutputFileName);
+    TransferXml xml;
+    bool written = false;
+    RunThread(
+        [&] {
+            xml = TransferXmlBytes(builder.Tree());
+            // The upload file holds personal data: readable by us only, and never written over a link
+            // or another user's file that someone put at its name.
+            written = xml.bytes && !output.isEmpty() &&
+                      inspectOutputSlot(output.toStdString()) != OutputSlot::Foreign &&
+                      writeFileAtomically(output.toStdString(), *xml.bytes, 0600);
+        },
+        true);
+    SetWriting(false);
+    cxProgressBar->setRange(0, 1);
+    cxProgressBar->setFormat(QString());
+    connection.Close();
+    if (!xml.bytes) {
+        ShowError(withValue(tt::InvalidFieldName, xml.badName), QString());
+        return false;
+    }
+    if (!written) {
+        ShowError(withValue(tt::FileNotCreated, OutputFileName), QString());
+        return false;
+    }
+    return true;
+}
+
+void OpenXMLBuilder(const QString& TemplateFileName, const QString& ExcelFileName, bool ShowInformationDialog,
+                    const Identity& identity) {
+    if (openBuilder())
+        return;
+    // Freed when closed, like every window of the program.
+    auto* dialog = new TDialogTelvaranPUBAktarimXMLBuilder;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    openBuilder() = dialog;
+    dialog->TemplateFileName = TemplateFileName;
+    dialog->ExcelFileName = ExcelFileName;
+    dialog->ShowInformationDialog = ShowInformationDialog;
+    dialog->AnsiCodePage = identity.context().ansiCodePage;
+    dialog->OutputFileName = Identity::joinPath(identity.GetFolderZentTemp(),
+                                                QStringLiteral("Stajer.") + identity.GetTerminalNo(true));
+    dialog->exec();
+}
+
+void CmdPUBAktarim(CommandContext& context) {
+    OpenXMLBuilder(context.ReadKey(QStringLiteral("SablonDosyasi")),
+                   context.ReadKey(QStringLiteral("ExcelDosyasi")), !context.WaitForProcess(),
+                   context.identity());
+}
+
+} // namespace telvaran

@@ -1,0 +1,15 @@
+#include "documents/ui/TransferDocuments.h"
+
+#include "core/Dispatcher.h"
+#include "documents/ChartXml.h"
+#include "documents/ui/DialogTelvaranPUBAktarimXMLBuilder.h"
+
+namespace telvaran {
+
+void InstallTransferDocuments(TDataModuleCommonTelvaran& module) {
+    (void)module;
+    RegisterCommandHandler(QStringLiteral("CmdFillXML"), CmdFillXML);
+    RegisterCommandHandler(QStringLiteral("CmdPUBAktarim"), CmdPUBAktarim);
+}
+
+} // namespace telvaran

@@ -1,0 +1,348 @@
+#include "vendorlink/ui/UpdateDownloadsWindow.h"
+
+#include "framework/LocalLog.h"
+#include "framework/Messages.h"
+#include "framework/Threads.h"
+#include "framework/Utils.h"
+#include "vendorlink/UpdateDownload.h"
+#include "vendorlink/UpdateTexts.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <filesystem>
+
+namespace telvaran {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Column { ColSelected, ColDescription, ColTarget, ColProgress, ColumnCount };
+constexpr int RoleCode = Qt::UserRole;
+constexpr int RoleCrc = Qt::UserRole + 1;
+constexpr int RoleSize = Qt::UserRole + 2;
+
+QString T(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
+
+// The grid's empty text, laid over its viewport.
+QLabel* EmptyText(QTableWidget* grid, const char16_t* text) {
+    auto* label = new QLabel(T(text), grid->viewport());
+    label->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(grid->viewport());
+    layout->addWidget(label);
+    return label;
+}
+
+} // namespace
+
+TDialogTelvaranDownLoads::TDialogTelvaranDownLoads(UpdateSetup Setup, FtpSettings Ftp, QWidget* Owner)
+    : TDialogTopBottomOk(Owner), fSetup(std::move(Setup)), fFtp(std::move(Ftp)) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setObjectName(u"TDialogTelvaranDownLoads"_s);
+    setWindowTitle(T(texts::UpdatesCaption));
+    if (fWork.isValid())
+        fSetup.WorkFolder = fWork.path().toStdString();
+
+    auto* top = new QVBoxLayout(TopArea());
+    auto* header = new QLabel(u"<b>"_s + T(texts::UpdatesHeader) + u"</b>"_s);
+    top->addWidget(header);
+    top->addWidget(new QLabel(T(texts::UpdatesHeaderText)));
+
+    auto* client = new QVBoxLayout(ClientArea());
+    fWaitText = new QLabel(T(texts::UpdatesChecking));
+    fWaitBar = new QProgressBar;
+    fWaitBar->setRange(0, 0); // marquee
+    client->addWidget(fWaitText);
+    client->addWidget(fWaitBar);
+
+    fGrids = new QWidget;
+    auto* grids = new QVBoxLayout(fGrids);
+    grids->setContentsMargins(0, 0, 0, 0);
+    cxGridUpDates = new QTableWidget(0, ColumnCount);
+    cxGridUpDates->setObjectName(u"cxGridUpDates"_s);
+    cxGridUpDates->setHorizontalHeaderLabels({QString(), T(texts::UpdatesColumnApplication),
+                                              T(texts::UpdatesColumnTarget),
+                                              T(texts::UpdatesColumnProgress)});
+    cxGridUpDates->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGridUpDates->setSelectionMode(QAbstractItemView::SingleSelection);
+    cxGridUpDates->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGridUpDates->verticalHeader()->hide();
+    cxGridUpDates->horizontalHeader()->setStretchLastSection(true);
+    cxGridUpDates->setColumnHidden(ColProgress, true);
+    fEmptyUpDates = EmptyText(cxGridUpDates, texts::UpdatesNone);
+    cxGridDescriptions = new QTableWidget(0, 1);
+    cxGridDescriptions->setObjectName(u"cxGridDescriptions"_s);
+    cxGridDescriptions->setHorizontalHeaderLabels({T(texts::UpdatesColumnNotes)});
+    cxGridDescriptions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGridDescriptions->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGridDescriptions->verticalHeader()->hide();
+    cxGridDescriptions->horizontalHeader()->setStretchLastSection(true);
+    fEmptyDescriptions = EmptyText(cxGridDescriptions, texts::UpdatesNoNotes);
+    grids->addWidget(cxGridUpDates, 3);
+    grids->addWidget(cxGridDescriptions, 2);
+    fUnpackText = new QLabel;
+    fUnpackText->hide();
+    grids->addWidget(fUnpackText);
+    client->addWidget(fGrids);
+    ShowChecking(false);
+
+    fButtonUpDate = new QPushButton(T(texts::UpdatesButtonDownload));
+    fButtonUpDate->setObjectName(u"ButtonUpDate"_s);
+    fButtonUpDate->setToolTip(T(texts::UpdatesButtonDownloadHint));
+    if (auto* bar = qobject_cast<QBoxLayout*>(ButtonBar()->layout()))
+        bar->insertWidget(1, fButtonUpDate);
+    OkButton()->setText(T(texts::UpdatesButtonClose));
+    connect(fButtonUpDate, &QPushButton::clicked, this, [this] { StartDownload(); });
+    connect(cxGridUpDates, &QTableWidget::currentCellChanged, this, [this] { FocusedRowChanged(); });
+    resize(720, 480);
+
+    LockFile.acquire(fSetup.lockFile());
+    UpdateButtons();
+}
+
+TDialogTelvaranDownLoads::~TDialogTelvaranDownLoads() {
+    // Only the holder of the lock owns the update state files.
+    if (LockFile.held()) {
+        std::error_code error;
+        std::filesystem::remove(fSetup.crcNewFile(), error);
+    }
+    LockFile.release();
+}
+
+void TDialogTelvaranDownLoads::Prepare(TCallMode Mode, const QString& ModuleCode, bool ForceIt) {
+    Force = ForceIt;
+    CallMode = Mode;
+    UpDateList.clear();
+    if (!ModuleCode.isEmpty())
+        UpDateList.push_back({ModuleCode, 0, 0, true});
+}
+
+void TDialogTelvaranDownLoads::ShowChecking(bool On) {
+    fWaitText->setVisible(On);
+    fWaitBar->setVisible(On);
+    fGrids->setVisible(!On);
+}
+
+void TDialogTelvaranDownLoads::SetRunning(bool On) {
+    // While a worker runs, the close box and Escape do nothing (closeEvent, reject) and the close
+    // button is disabled. The window flags stay: changing them hides the window, ending exec().
+    Running = On;
+    UpdateButtons();
+}
+
+void TDialogTelvaranDownLoads::UpdateButtons() {
+    fButtonUpDate->setEnabled(cxGridUpDates->rowCount() > 0 && !Running && UpDateButtonEnabled);
+    OkButton()->setEnabled(!Running);
+    fEmptyUpDates->setVisible(cxGridUpDates->rowCount() == 0);
+    fEmptyDescriptions->setVisible(cxGridDescriptions->rowCount() == 0);
+}
+
+void TDialogTelvaranDownLoads::StartCheck() {
+    if (Running)
+        return;
+    SetRunning(true);
+    ShowChecking(true);
+    UpdateCheckResult result;
+    std::vector<TUpDateItem> items = UpDateList;
+    RunThread(
+        [&] {
+            FtpClient ftp(fFtp);
+            result = CheckForUpdates(ftp, fSetup, items, Force);
+        },
+        true);
+    UpDateList = std::move(items);
+    DescriptionList = result.Descriptions;
+    fChecked = true;
+    FillGrid(result);
+    ShowChecking(false);
+    cxGridUpDates->setFocus();
+    SetRunning(false);
+    // The start-up check stays silent; its problems go to the local log.
+    for (const UpdateProblem& problem : result.Problems) {
+        if (CallMode == TCallMode::cmFromInternal)
+            LogToLocalLog(UpdateProblemText(problem));
+        else
+            ShowError(UpdateProblemText(problem), QString());
+    }
+}
+
+void TDialogTelvaranDownLoads::FillGrid(const UpdateCheckResult& Result) {
+    cxGridUpDates->setRowCount(0);
+    for (const UpdateRow& row : Result.Rows) {
+        const int at = cxGridUpDates->rowCount();
+        cxGridUpDates->insertRow(at);
+        auto* check = new QTableWidgetItem;
+        check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        check->setCheckState(row.Selected ? Qt::Checked : Qt::Unchecked);
+        check->setData(RoleCode, row.AppName);
+        check->setData(RoleCrc, static_cast<qlonglong>(row.CRC));
+        check->setData(RoleSize, static_cast<qlonglong>(row.AppSize));
+        cxGridUpDates->setItem(at, ColSelected, check);
+        cxGridUpDates->setItem(at, ColDescription, new QTableWidgetItem(row.AppDescription.left(100)));
+        cxGridUpDates->setItem(at, ColTarget, new QTableWidgetItem(row.AppTarget.left(400)));
+        cxGridUpDates->setItem(at, ColProgress, new QTableWidgetItem(u"0"_s));
+    }
+    cxGridUpDates->resizeColumnToContents(ColSelected);
+    if (cxGridUpDates->rowCount() > 0)
+        cxGridUpDates->setCurrentCell(0, ColDescription);
+    FocusedRowChanged();
+}
+
+void TDialogTelvaranDownLoads::FocusedRowChanged() {
+    cxGridDescriptions->setRowCount(0);
+    const int row = cxGridUpDates->currentRow();
+    if (row >= 0 && cxGridUpDates->item(row, ColSelected)) {
+        const qlonglong crc = cxGridUpDates->item(row, ColSelected)->data(RoleCrc).toLongLong();
+        for (const auto& note : DescriptionList) {
+            if (note.CRC != crc)
+                continue;
+            const int at = cxGridDescriptions->rowCount();
+            cxGridDescriptions->insertRow(at);
+            cxGridDescriptions->setItem(at, 0, new QTableWidgetItem(note.Description.left(200)));
+        }
+        if (cxGridDescriptions->rowCount() > 0)
+            cxGridDescriptions->setCurrentCell(0, 0);
+    }
+    UpdateButtons();
+}
+
+int TDialogTelvaranDownLoads::OfferedCount() const {
+    return cxGridUpDates->rowCount();
+}
+
+std::vector<UpdateRow> TDialogTelvaranDownLoads::RowsFromGrid() const {
+    std::vector<UpdateRow> rows;
+    for (int row = 0; row < cxGridUpDates->rowCount(); ++row) {
+        const QTableWidgetItem* check = cxGridUpDates->item(row, ColSelected);
+        UpdateRow item;
+        item.Selected = check->checkState() == Qt::Checked;
+        item.AppName = check->data(RoleCode).toString();
+        item.AppDescription = cxGridUpDates->item(row, ColDescription)->text();
+        item.AppTarget = cxGridUpDates->item(row, ColTarget)->text();
+        item.CRC = check->data(RoleCrc).toLongLong();
+        item.AppSize = check->data(RoleSize).toLongLong();
+        rows.push_back(item);
+    }
+    return rows;
+}
+
+void TDialogTelvaranDownLoads::SetRowProgress(int Row, int64_t Percent) {
+    if (QTableWidgetItem* item = cxGridUpDates->item(Row, ColProgress))
+        item->setText(QString::number(Percent));
+}
+
+void TDialogTelvaranDownLoads::SetUnpacking(int Row, const QString& Entry) {
+    if (Row < 0) {
+        fUnpackText->hide();
+        return;
+    }
+    fUnpackText->setText(Entry);
+    fUnpackText->show();
+}
+
+void TDialogTelvaranDownLoads::StartDownload() {
+    // No rows is no selection too: a forced module whose package is missing ends in the warning.
+    if (Running || !UpDateButtonEnabled)
+        return;
+    std::vector<UpdateRow> rows = RowsFromGrid();
+    if (std::none_of(rows.begin(), rows.end(), [](const UpdateRow& row) { return row.Selected; })) {
+        ShowWarning(T(texts::UpdatesSelectOne), QString(), 10);
+        return;
+    }
+    SetRunning(true);
+    const int remembered = cxGridUpDates->currentRow();
+    cxGridUpDates->setFocus();
+    cxGridUpDates->setEnabled(false);
+    cxGridUpDates->setColumnWidth(ColDescription, std::max(300, cxGridUpDates->columnWidth(ColDescription)));
+    cxGridUpDates->setColumnHidden(ColProgress, false);
+    cxGridUpDates->setCurrentCell(0, ColDescription);
+
+    DownloadResult result;
+    QPointer<TDialogTelvaranDownLoads> self(this);
+    DownloadEvents events;
+    events.Progress = [self](int row, int64_t percent) {
+        QMetaObject::invokeMethod(
+            self,
+            [self, row, percent] {
+                if (self)
+                    self->SetRowProgress(row, percent);
+            },
+            Qt::QueuedConnection);
+    };
+    events.Unpacking = [self](int row, const QString& entry) {
+        QMetaObject::invokeMethod(
+            self,
+            [self, row, entry] {
+                if (self)
+                    self->SetUnpacking(row, entry);
+            },
+            Qt::QueuedConnection);
+    };
+    RunThread(
+        [&] {
+            FtpClient ftp(fFtp);
+            result = DownloadUpdates(ftp, fSetup, rows, events);
+        },
+        true);
+    QCoreApplication::processEvents(); // the last posted progress
+    fUnpackText->hide();
+    if (remembered >= 0)
+        cxGridUpDates->setCurrentCell(remembered, ColDescription);
+    cxGridUpDates->setEnabled(true);
+    cxGridUpDates->setFocus();
+    UpDateButtonEnabled = false;
+    SetRunning(false);
+    for (const QString& code : result.Unsigned)
+        LogToLocalLog(FillPlaceholders(T(texts::UpdatesUnsignedInstalled), {PackageName(code)}));
+    for (const UpdateProblem& problem : result.Problems)
+        ShowError(UpdateProblemText(problem), QString());
+    if (result.Installed)
+        ShowInformation(T(texts::UpdatesDoneTitle), T(texts::UpdatesDoneText), 10);
+}
+
+void TDialogTelvaranDownLoads::showEvent(QShowEvent* Event) {
+    TDialogTopBottomOk::showEvent(Event);
+    if (fActivated)
+        return;
+    fActivated = true;
+    QTimer::singleShot(0, this, [this] {
+        if (CallMode != TCallMode::cmFromInternal && !fChecked)
+            StartCheck();
+        if (Force)
+            StartDownload();
+    });
+}
+
+void TDialogTelvaranDownLoads::closeEvent(QCloseEvent* Event) {
+    if (Running) {
+        Event->ignore();
+        return;
+    }
+    TDialogTopBottomOk::closeEvent(Event);
+}
+
+void TDialogTelvaranDownLoads::reject() {
+    if (!Running)
+        TDialogTopBottomOk::reject();
+}
+
+void TDialogTelvaranDownLoads::done(int Result) {
+    if (Running)
+        return;
+    std::error_code error;
+    if (LockFile.held())
+        std::filesystem::remove(fSetup.crcNewFile(), error);
+    TDialogTopBottomOk::done(Result);
+}
+
+} // namespace telvaran
