@@ -16,6 +16,7 @@
 #include "framework/LocalLog.h"
 #include "framework/Messages.h"
 #include "framework/Shell.h"
+#include "framework/StringConversions.h"
 #include "framework/Threads.h"
 #include "framework/WaitWindow.h"
 #include "platform/AppDir.h"
@@ -40,8 +41,6 @@
 
 namespace telvaran {
 namespace {
-
-QString text(const char16_t* value) { return QString::fromUtf16(value); }
 
 QIcon trayIconImage() {
     QPixmap pixmap(32, 32);

@@ -1,6 +1,7 @@
 #include "core/Identity.h"
 
 #include "core/Overrides.h"
+#include "framework/StringConversions.h"
 #include "platform/AnyPath.h"
 #include "platform/AppDir.h"
 #include "platform/DriveMap.h"
@@ -24,9 +25,6 @@
 
 namespace telvaran {
 namespace {
-
-std::string str(const QString& text) { return text.toStdString(); }
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 // The path's root with a trailing "\"; empty when the path has no root.
 QString rootWithBackslash(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include "core/CoreHooks.h"
 #include "core/Identity.h"
+#include "framework/StringConversions.h"
 #include "platform/AppDir.h"
 #include "platform/Autostart.h"
 #include "platform/DriveMap.h"
@@ -14,9 +15,6 @@
 
 namespace telvaran {
 namespace {
-
-std::string str(const QString& text) { return text.toStdString(); }
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 TerminalSettings settingsOf(const Identity& identity) {
     return TerminalSettings(str(Identity::nativePath(identity.GetTelvaranIniFileName())),

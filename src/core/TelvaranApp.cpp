@@ -18,6 +18,7 @@
 #include "framework/FormatSettings.h"
 #include "framework/LocalLog.h"
 #include "framework/Messages.h"
+#include "framework/StringConversions.h"
 #include "framework/Threads.h"
 #include "platform/SessionLock.h"
 #include "platform/TerminalSettings.h"
@@ -33,8 +34,6 @@
 
 namespace telvaran {
 namespace {
-
-QString text(const char16_t* value) { return QString::fromUtf16(value); }
 
 // Exceptions that reach the event loop are written to the local log, not shown.
 class TelvaranApplication : public QApplication {

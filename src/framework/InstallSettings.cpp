@@ -13,8 +13,8 @@ QStringList IgnoredSettingsMessages(const InstallConfig& config) {
     QStringList messages;
     for (const IgnoredSetting& ignored : config.Ignored) {
         const QString prefix = ignored.Why == IgnoredSetting::Reason::NotAbsolute
-                                   ? texts::SettingIgnoredNotAbsolute()
-                                   : texts::SettingIgnoredFileNotTrusted();
+                                   ? framework_texts::SettingIgnoredNotAbsolute()
+                                   : framework_texts::SettingIgnoredFileNotTrusted();
         messages << prefix + QString::fromStdString(ignored.Section + "/" + ignored.Key);
     }
     return messages;

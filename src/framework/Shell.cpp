@@ -46,7 +46,7 @@ QByteArray BrowserAddress(const QString& URL) {
 bool OpenURLInIE(const QString& URL, const QString& Browser) {
     const QByteArray address = BrowserAddress(URL);
     if (address.isEmpty()) {
-        LogToLocalLog(texts::AddressRefused() + URL);
+        LogToLocalLog(framework_texts::AddressRefused() + URL);
         return false;
     }
     if (Browser.isEmpty())

@@ -1,6 +1,7 @@
 #include "vendorlink/DataModuleDataBaseTelvaran.h"
 
 #include "framework/InstallSettings.h"
+#include "framework/StringConversions.h"
 #include "platform/AppDir.h"
 #include "platform/DataProtection.h"
 #include "vendorlink/FreeTdsTls.h"
@@ -16,10 +17,6 @@ namespace {
 
 std::atomic<TDataModuleDataBaseTelvaran*> gInstance{nullptr};
 std::atomic<int> gModules{0};
-
-QString qstr(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // A value inside ODBC braces: a closing brace is doubled.
 QString braced(const QString& value) {

@@ -8,7 +8,7 @@
 #include "platform/InstallConfig.h"
 #include "platform/Process.h"
 #include "vendorlink/SysInfoWindow.h"
-#include "vendorlink/UpdateTexts.h"
+#include "vendorlink/VendorTexts.h"
 
 #include <QPointer>
 #include <cerrno>
@@ -149,7 +149,7 @@ void SendSystemInfo(TDataModuleCommonTelvaran&) {
     fs::remove(files.Nfo, error);
     const auto commands = SystemInfoCommands(config.System.SystemInfoCommand);
     if (FindProgram(commands.front().front()).empty()) {
-        ShowWarning(QString::fromUtf16(texts::SysInfoToolMissing)
+        ShowWarning(QString::fromUtf16(vendortexts::SysInfoToolMissing)
                         .replace(u'|', QString::fromStdString(commands.front().front())),
                     QString(), 10);
         return;

@@ -1,10 +1,11 @@
 #include "vendorlink/SysInfoWindow.h"
 
 #include "core/Texts.h"
+#include "framework/StringConversions.h"
 #include "framework/Threads.h"
 #include "platform/DataProtection.h"
 #include "platform/InstallConfig.h"
-#include "vendorlink/UpdateTexts.h"
+#include "vendorlink/VendorTexts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -19,12 +20,6 @@
 namespace telvaran {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-QString T(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
-} // namespace
 
 FtpSettings SystemInfoServer(const InstallConfig& Config) {
     FtpSettings settings;
@@ -51,10 +46,10 @@ TDialogTelvaranSysInfo::TDialogTelvaranSysInfo(SysInfoFiles Files,
       fFtp(std::move(Ftp)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(u"TDialogTelvaranSysInfo"_s);
-    setWindowTitle(T(texts::SysInfoCaption));
+    setWindowTitle(text(vendortexts::SysInfoCaption));
     auto* top = new QVBoxLayout(TopArea());
-    fHeader = new QLabel(T(texts::PleaseWait));
-    fInformation = new QLabel(T(texts::SysInfoCollecting));
+    fHeader = new QLabel(text(texts::PleaseWait));
+    fInformation = new QLabel(text(vendortexts::SysInfoCollecting));
     top->addWidget(fHeader);
     top->addWidget(fInformation);
     auto* client = new QVBoxLayout(ClientArea());
@@ -65,7 +60,7 @@ TDialogTelvaranSysInfo::TDialogTelvaranSysInfo(SysInfoFiles Files,
     client->addStretch();
     OkButton()->setObjectName(u"cxButtonOk"_s);
     CancelButton()->setObjectName(u"cxButtonCancel"_s);
-    OkButton()->setText(T(texts::SysInfoClose));
+    OkButton()->setText(text(vendortexts::ButtonClose));
     OkButton()->hide();
     CancelButton()->setEnabled(false);
     // The close box does nothing until the work has ended (closeEvent). The window flags stay as
@@ -97,7 +92,7 @@ void TDialogTelvaranSysInfo::OnProgress(qint64 Done, qint64 Total) {
         return;
     if (!fSending) {
         fSending = true;
-        fInformation->setText(T(texts::SysInfoSending));
+        fInformation->setText(text(vendortexts::SysInfoSending));
     }
     // The bar counts bytes; very large packages are shown in kilobytes so the bar's int holds them.
     const int shift = Total > INT_MAX ? 10 : 0;
@@ -119,11 +114,11 @@ void TDialogTelvaranSysInfo::Work() {
     CancelButton()->setEnabled(true);
     CancelButton()->setFocus();
 
-    fInformation->setText(T(texts::SysInfoPacking));
+    fInformation->setText(text(vendortexts::SysInfoPacking));
     const bool packed =
         PackSystemInfo(fFiles.Nfo, fFiles.Zip, [this](int percent) { cxProgressBarFTP->setValue(percent); });
 
-    fInformation->setText(T(texts::SysInfoConnecting));
+    fInformation->setText(text(vendortexts::SysInfoConnecting));
     cxProgressBarFTP->setValue(0);
     bool uploaded = false;
     if (packed) {
@@ -160,8 +155,8 @@ void TDialogTelvaranSysInfo::Work() {
         return;
     fUploaded = uploaded;
     if (uploaded) {
-        fHeader->setText(T(texts::SysInfoDone));
-        fInformation->setText(T(texts::JobDone));
+        fHeader->setText(text(vendortexts::SysInfoDone));
+        fInformation->setText(text(texts::JobDone));
     }
     fWorking = false;
     fFinished = true;

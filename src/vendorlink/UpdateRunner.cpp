@@ -12,7 +12,7 @@
 #include "platform/InstallConfig.h"
 #include "vendorlink/UpdateDownloadsWindow.h"
 #include "vendorlink/SysInfo.h"
-#include "vendorlink/UpdateTexts.h"
+#include "vendorlink/VendorTexts.h"
 
 #include <QPointer>
 #include <memory>
@@ -83,7 +83,7 @@ void RunUpdates(TDataModuleCommonTelvaran& Module, TCallMode CallMode, const QSt
     gWindow = window.get();
     if (!window->HasLock()) {
         if (CallMode != TCallMode::cmFromInternal)
-            ShowError(QString::fromUtf16(texts::UpdatesBusyElsewhere), QString());
+            ShowError(QString::fromUtf16(vendortexts::UpdatesBusyElsewhere), QString());
         return;
     }
     window->Prepare(CallMode, ModuleCode.trimmed(), Force);
