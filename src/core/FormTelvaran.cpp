@@ -4,6 +4,7 @@
 #include "core/DataModuleCommonTelvaran.h"
 #include "core/DialogTelvaranOptions.h"
 #include "core/NetworkExit.h"
+#include "core/OptionsModel.h"
 #include "core/Overrides.h"
 #include "core/RunningCommands.h"
 #include "core/StartupRules.h"
@@ -237,8 +238,8 @@ void TFormTelvaran::RunWeeklyBackup() {
 }
 
 void TFormTelvaran::ApplyMinutes() {
-    const int minutes = settingsOf(fModule.identity()).minutes();
-    Timer1->setInterval(std::max(1, minutes) * 60 * 1000);
+    const int minutes = ClampNewsMinutes(settingsOf(fModule.identity()).minutes());
+    Timer1->setInterval(minutes * 60 * 1000);
 }
 
 void TFormTelvaran::Timer2Timer() {

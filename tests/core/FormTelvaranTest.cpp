@@ -107,6 +107,19 @@ TEST_F(FormTelvaranTest, ResidentRoleAsksBeforeClosingAndSetsTheNewsInterval) {
     EXPECT_FALSE(tray->IsClosing());
 }
 
+// The timer takes the stored value within the range the options dialog offers.
+TEST_F(FormTelvaranTest, NewsIntervalOutOfRangeFallsToTheNearestEnd) {
+    const struct {
+        const char* stored;
+        int minutes;
+    } cases[] = {{"0", 1}, {"-5", 1}, {"480", 480}, {"999", 480}};
+    for (const auto& c : cases) {
+        fDir.write("C/Zent/Telvaran.001", std::string("[Settings]\r\nMinutes=") + c.stored + "\r\n");
+        auto tray = form();
+        EXPECT_EQ(tray->Timer1->interval(), c.minutes * 60 * 1000) << c.stored;
+    }
+}
+
 TEST_F(FormTelvaranTest, WeeklyBackupOnTheFirstStartOfATuesday) {
     const QDate tuesday(2026, 12, 15);
     SetCurrentDateForTests(tuesday);
