@@ -5,10 +5,10 @@
 #include "core/Overrides.h"
 #include "core/RunningCommands.h"
 #include "framework/DataModuleCommon.h"
-#include "framework/EventWait.h"
 #include "framework/WaitWindow.h"
 #include "platform/DriveMap.h"
 #include "support/TempDir.h"
+#include "support/qt/EventWait.h"
 
 #include <QFile>
 #include <QGuiApplication>

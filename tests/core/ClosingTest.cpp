@@ -1,7 +1,7 @@
 // Ending the program while a command's job runs: every way of ending goes the same way: the job is
 // stopped at its check point, nothing further of the command file starts, nobody is asked, and the
 // main thread waits on events instead of spinning.
-#include "DispatcherFixture.h"
+#include "support/ui/DispatcherFixture.h"
 #include "core/FormTelvaran.h"
 #include "core/TerminationWatch.h"
 #include "framework/Closing.h"

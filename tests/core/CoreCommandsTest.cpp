@@ -1,4 +1,4 @@
-#include "DispatcherFixture.h"
+#include "support/ui/DispatcherFixture.h"
 #include "platform/Autostart.h"
 #include "platform/Registry.h"
 

@@ -1,4 +1,4 @@
-#include "DispatcherFixture.h"
+#include "support/ui/DispatcherFixture.h"
 #include "core/FormTelvaran.h"
 #include "platform/CopyData.h"
 #include "support/Ports.h"
@@ -47,7 +47,6 @@ protected:
     }
 
     EnvGuard fRuntime{"XDG_RUNTIME_DIR", (fDir / "run").c_str()};
-    EnvGuard fAppDir{"TELVARAN_APPDIR", (fDir / "C/Zent").c_str()};
 };
 
 TEST_F(DispatcherRunnerTest, RunnerEndsOnlyAfterItsOutermostRun) {

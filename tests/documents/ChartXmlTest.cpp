@@ -1,6 +1,6 @@
 #include "documents/ChartXml.h"
 
-#include "core/DispatcherFixture.h"
+#include "support/ui/DispatcherFixture.h"
 #include "documents/TransferDocuments.h"
 #include "support/TempDir.h"
 

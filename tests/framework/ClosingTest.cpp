@@ -8,8 +8,8 @@
 #include "framework/Threads.h"
 #include "framework/WaitWindow.h"
 
-#include "EventWait.h"
 #include "support/TempDir.h"
+#include "support/qt/EventWait.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

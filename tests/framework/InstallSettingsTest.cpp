@@ -2,10 +2,10 @@
 // may change, and only as absolute paths; what was left out is in the local log.
 #include "framework/InstallSettings.h"
 
-#include "EventWait.h"
 #include "framework/LocalLog.h"
 #include "framework/Shell.h"
 #include "support/TempDir.h"
+#include "support/qt/EventWait.h"
 
 #include <QThread>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "framework/WaitWindow.h"
 
-#include "EventWait.h"
 #include "framework/Threads.h"
 #include "support/TempDir.h"
+#include "support/qt/EventWait.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // FTPS with the installation's settings: explicit TLS on a real server that requires it, the
 // server's certificate checked against the configured authority.
-#include "FtpTestServer.h"
+#include "support/FtpTestServer.h"
 #include "framework/FtpClient.h"
 #include "platform/InstallConfig.h"
 #include "support/TempDir.h"

@@ -2,7 +2,7 @@
 
 // The tray program's side of updates and system information: a program folder with Telvaran.Conf
 // pointing at a loopback FTP server, drive C: with a Zent folder, unattended dialogs and a notify log.
-#include "FtpTestServer.h"
+#include "support/FtpTestServer.h"
 #include "core/DataModuleCommonTelvaran.h"
 #include "platform/DriveMap.h"
 #include "support/TempDir.h"
