@@ -14,6 +14,7 @@
 #include "framework/DataModuleCommon.h"
 #include "framework/FormRoot.h"
 #include "framework/GlobalHotKeys.h"
+#include "framework/InstallSettings.h"
 #include "framework/LocalLog.h"
 #include "framework/Messages.h"
 #include "framework/Shell.h"
@@ -102,7 +103,7 @@ TFormTelvaran::TFormTelvaran(TDataModuleCommonTelvaran& module, StartArguments a
 
     CreateTrayIcon(trayIconVisible);
     IP = Terminal().IPAddress();
-    const NetworkConfig network = InstallConfig::load(AppDir()).Network;
+    const NetworkConfig network = CurrentInstallConfig().Network;
     Port = static_cast<quint16>(network.ExitPort);
     // A copy that cannot bind cannot be closed from the network; nothing more to do about it.
     fExitListener = new NetworkExitListener(this);
@@ -231,7 +232,7 @@ void TFormTelvaran::RunWeeklyBackup() {
     QCoreApplication::processEvents();
     Hooks().RunBackup(BackupKind::Zent);
     Hooks().RunBackup(BackupKind::ZentBri);
-    const QString site = QString::fromStdString(InstallConfig::load(AppDir()).Vendor.WebSite);
+    const QString site = QString::fromStdString(CurrentInstallConfig().Vendor.WebSite);
     if (!site.isEmpty())
         OpenURLInIE(site);
     settings.setLastTuesday(today);
@@ -335,7 +336,7 @@ void TFormTelvaran::Execute(TrayItem item) {
     case TrayOpenZentFaceBook:
     case TrayOpenZentGooglePlus:
     case TrayOpenZentYouTube: {
-        const QString url = trayItemUrl(item, InstallConfig::load(AppDir()));
+        const QString url = trayItemUrl(item, CurrentInstallConfig());
         if (url.isEmpty())
             TDataModuleCommon::instance().ShowBalloonHint(text(texts::ErrorTitle), text(texts::PageNotConfigured),
                                                           20, TBalloonIconType::bitError);
@@ -407,7 +408,7 @@ void TFormTelvaran::ApplicationExitAll() {
         if (AskConfirmation(question, content, TTaskButton::tbNo) != TTaskButton::tbYes)
             return;
     }
-    SendNetworkExit(InstallConfig::load(AppDir()).Network);
+    SendNetworkExit(CurrentInstallConfig().Network);
     QCoreApplication::processEvents();
 }
 

@@ -1,6 +1,7 @@
 #include "core/Identity.h"
 
 #include "core/Overrides.h"
+#include "framework/InstallSettings.h"
 #include "framework/StringConversions.h"
 #include "platform/AnyPath.h"
 #include "platform/AppDir.h"
@@ -56,7 +57,7 @@ IdentityContext IdentityContext::fromEnvironment() {
     if (folder.empty())
         folder = appDir;
     context.programFile = qstr(AnyPath::join(folder, "Telvaran"));
-    context.ansiCodePage = InstallConfig::load(appDir).ansiCodePage().value_or(CodePage::Cp1254);
+    context.ansiCodePage = CurrentInstallConfig().ansiCodePage().value_or(CodePage::Cp1254);
     return context;
 }
 
@@ -263,7 +264,7 @@ QString Identity::GetTeamViewerId() const {
 
 QString GetTerminalNo(bool WithDefault) {
     return qstr(LookupTerminalNo(str(Overrides::terminalNo()), "Telvaran", WithDefault,
-                                 InstallConfig::load(AppDir()).ansiCodePage().value_or(CodePage::Cp1254)));
+                                 CurrentInstallConfig().ansiCodePage().value_or(CodePage::Cp1254)));
 }
 
 } // namespace telvaran

@@ -16,10 +16,13 @@
 #include "framework/DialogHold.h"
 #include "framework/FormBehaviour.h"
 #include "framework/FormatSettings.h"
+#include "framework/InstallSettings.h"
 #include "framework/LocalLog.h"
 #include "framework/Messages.h"
 #include "framework/StringConversions.h"
 #include "framework/Threads.h"
+#include "platform/AppDir.h"
+#include "platform/InstallConfig.h"
 #include "platform/SessionLock.h"
 #include "platform/TerminalSettings.h"
 
@@ -95,6 +98,8 @@ int RunTelvaran(int argc, char** argv, const InstallSubsystems& installSubsystem
     const StartArguments arguments(QApplication::arguments().mid(1));
 
     // The data modules, in their order: common, local log, the application's module.
+    // Telvaran.Conf is read once, here; what it left at the defaults is logged once the log is open.
+    UseInstallConfig(InstallConfig::load(AppDir()));
     TDataModuleCommon::instance().Initialize();
     TDataModuleCommonTelvaran module(IdentityContext::fromEnvironment());
     InstallDispatcher(module);
@@ -104,6 +109,7 @@ int RunTelvaran(int argc, char** argv, const InstallSubsystems& installSubsystem
     TLocalLog log(Identity::nativePath(module.identity().context().programFile) + QStringLiteral(".Log"));
     log.Open();
     TLocalLog::SetProgram(&log);
+    LogIgnoredSettings(CurrentInstallConfig());
 
     if (arguments.role() == TelvaranRole::Resident) {
         Identity& identity = module.identity();

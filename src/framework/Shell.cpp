@@ -26,7 +26,7 @@ bool ShellOpen(const QString& File, const QString& /*Parameters*/) {
 }
 
 QString ConfiguredBrowser() {
-    return QFile::decodeName(LoadInstallConfig().Web.Browser.c_str());
+    return QFile::decodeName(CurrentInstallConfig().Web.Browser.c_str());
 }
 
 bool OpenURLInIE(const QString& URL) {

@@ -4,6 +4,7 @@
 #include "framework/FileInformation.h"
 #include "framework/LocalLog.h"
 #include "framework/Shell.h"
+#include "framework/InstallSettings.h"
 #include "framework/StringConversions.h"
 #include "framework/Utils.h"
 #include "platform/AppDir.h"
@@ -123,7 +124,7 @@ TDialogTelvaranAbout::TDialogTelvaranAbout(const TAboutFacts& facts, const TLoca
 }
 
 QWidget* TDialogTelvaranAbout::ContactTab() {
-    const VendorConfig vendor = InstallConfig::load(AppDir()).Vendor;
+    const VendorConfig vendor = CurrentInstallConfig().Vendor;
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(plainLabel(qstr(vendor.Company)));

@@ -143,7 +143,7 @@ bool SystemInfoWindowOpen() {
 }
 
 void SendSystemInfo(TDataModuleCommonTelvaran&) {
-    const InstallConfig config = LoadInstallConfig();
+    const InstallConfig config = CurrentInstallConfig();
     const SysInfoFiles files = SystemInfoFilesFor(AppDir() + "/Telvaran");
     std::error_code error;
     fs::remove(files.Nfo, error);

@@ -47,7 +47,7 @@ std::function<void(TDialogTelvaranDownLoads&)>& UpdateWindowShower() {
 }
 
 FtpSettings TransferServer() {
-    const InstallConfig config = LoadInstallConfig();
+    const InstallConfig config = CurrentInstallConfig();
     FtpSettings settings;
     settings.Host = config.Transfer.Host;
     settings.Port = config.Transfer.Port;
@@ -67,7 +67,7 @@ UpdateSetup UpdateSetupFor(TDataModuleCommonTelvaran& Module) {
     setup.ZentFolder = identity.GetSrcPathZent();
     setup.BriFolder = identity.GetSrcPathZentBri();
     setup.BriSQLFolder = identity.GetSrcPathZentBriSQL();
-    setup.UpdateKey = InstallConfig::load(AppDir()).Transfer.UpdateKey;
+    setup.UpdateKey = CurrentInstallConfig().Transfer.UpdateKey;
     return setup;
 }
 

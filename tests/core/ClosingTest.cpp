@@ -9,6 +9,7 @@
 #include "framework/WaitWindow.h"
 #include "platform/CopyData.h"
 #include "support/Ports.h"
+#include "support/qt/InstallConfigGuard.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -71,6 +72,7 @@ protected:
         fDir.write("C/Zent/Telvaran.001", "[Settings]\r\nMinutes=180\r\n");
         fDir.write("C/Zent/Telvaran.Conf", "[Network]\nExitBind=127.0.0.1\nExitBroadcast=127.0.0.1\nExitPort=" +
                                                std::to_string(telvaran::test::freeUdpPort()) + "\n");
+        fInstall.load(fDir / "C/Zent");
     }
     void TearDown() override {
         ProgramClosing::ResetForTests();

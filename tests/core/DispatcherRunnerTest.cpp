@@ -2,6 +2,7 @@
 #include "core/FormTelvaran.h"
 #include "platform/CopyData.h"
 #include "support/Ports.h"
+#include "support/qt/InstallConfigGuard.h"
 
 #include <QEventLoop>
 #include <QTest>
@@ -26,6 +27,7 @@ protected:
         fDir.write("C/Zent/Telvaran.Conf",
                    "[Network]\nExitBind=127.0.0.1\nExitBroadcast=127.0.0.1\nExitPort=" +
                        std::to_string(telvaran::test::freeUdpPort()) + "\n");
+        fInstall.load(fDir / "C/Zent");
     }
 
     // Sends a waiting hand-over while the event loop runs; true when the window answered.

@@ -12,6 +12,7 @@
 #include "platform/TerminalSettings.h"
 #include "support/Ports.h"
 #include "support/TempDir.h"
+#include "support/qt/InstallConfigGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ protected:
         // The network-wide exit stays on loopback, on a port of this test's own.
         fDir.write("C/Zent/Telvaran.Conf", "[Network]\nExitBind=127.0.0.1\nExitBroadcast=127.0.0.1\nExitPort=" +
                                                std::to_string(telvaran::test::freeUdpPort()) + "\n");
+        fInstall.load(fDir / "C/Zent");
         Overrides::setTerminalNo({});
         Overrides::setSiblingFolder({});
         Hooks() = CoreHooks();
@@ -90,6 +92,7 @@ protected:
     EnvGuard fDialogs{"TELVARAN_DIALOGS", "yes"};
     EnvGuard fAppDir{"TELVARAN_APPDIR", (fDir / "C/Zent").c_str()};
     EnvGuard fNoDisplay{"DISPLAY", nullptr}; // keep the session's hot keys out of the tests
+    test::InstallConfigGuard fInstall;
     std::unique_ptr<TDataModuleCommonTelvaran> fModule;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/InstallConfig.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
+#include "support/qt/InstallConfigGuard.h"
 #include "vendorlink/SysInfoWindow.h"
 #include "vendorlink/UpdateRunner.h"
 
@@ -109,6 +110,8 @@ TEST_F(TransferTlsTest, TheInstallationsSettingsSwitchTlsOnWithItsAuthority) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app.write("Telvaran.Conf", c.settings);
+        test::InstallConfigGuard install;
+        install.load(app.path());
         FtpSettings transfer = TransferServer();
         transfer.ConnectTimeoutSecs = 5;
         FtpClient updates(transfer);

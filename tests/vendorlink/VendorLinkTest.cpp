@@ -9,6 +9,7 @@
 #include "framework/LocalLog.h"
 #include "platform/DriveMap.h"
 #include "platform/Registry.h"
+#include "support/qt/InstallConfigGuard.h"
 #include "vendorlink/NewsNotifier.h"
 
 #include <QPixmap>
@@ -35,6 +36,7 @@ protected:
         // The browser stands in as a program that does nothing.
         fDir.write("app/Telvaran.Conf",
                    "[VendorDatabase]\nDriver=QSQLITE\nDatabase=Telvaran\n[Web]\nBrowser=/bin/true\n");
+        fInstall.load(fDir / "app");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("demo"));
             db.setDatabaseName(QString::fromStdString((fDir / "app/Telvaran.db").string()));
@@ -99,6 +101,7 @@ protected:
 
     TempDir fDir;
     std::vector<std::unique_ptr<EnvGuard>> fEnv;
+    telvaran::test::InstallConfigGuard fInstall;
     QSystemTrayIcon fIcon;
     std::unique_ptr<TDataModuleCommonTelvaran> fModule;
     QObject* fLink = nullptr;

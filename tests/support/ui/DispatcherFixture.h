@@ -13,6 +13,7 @@
 #include "framework/FormBehaviour.h"
 #include "platform/DriveMap.h"
 #include "support/TempDir.h"
+#include "support/qt/InstallConfigGuard.h"
 #include "support/qt/NotifyLog.h"
 
 #include <QPixmap>
@@ -90,6 +91,7 @@ protected:
     EnvGuard fAppDir{"TELVARAN_APPDIR", (fDir / "C/Zent").c_str()}; // window places stay in the test's folder
     EnvGuard fConfig{"XDG_CONFIG_HOME", (fDir / "config").c_str()};
     EnvGuard fLog{"TELVARAN_NOTIFY_LOG", (fDir / "notify.log").c_str()};
+    InstallConfigGuard fInstall;
     QSystemTrayIcon fIcon;
     QWidget fMainWindow;
     std::unique_ptr<TDataModuleCommonTelvaran> fModule;
