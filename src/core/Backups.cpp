@@ -7,6 +7,7 @@
 #include "core/RunningCommands.h"
 #include "core/Texts.h"
 #include "framework/DataModuleCommon.h"
+#include "framework/StringConversions.h"
 #include "framework/Utils.h"
 #include "framework/Messages.h"
 #include "framework/Threads.h"
@@ -18,10 +19,6 @@
 
 namespace telvaran {
 namespace {
-
-QString text(const char16_t* value) {
-    return QString::fromUtf16(value);
-}
 
 QString fill(const char16_t* pattern, const QStringList& values) {
     return FillPlaceholders(text(pattern), values);

@@ -1,19 +1,10 @@
 #include "core/CommandContext.h"
 
 #include "core/DataModuleCommonTelvaran.h"
+#include "framework/StringConversions.h"
 #include "platform/IniFile.h"
 
 namespace telvaran {
-namespace {
-
-std::string str(const QString& text) {
-    return text.toStdString();
-}
-QString qstr(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
 
 CommandKeyValues::CommandKeyValues(const QString& joined) {
     QString text = joined;

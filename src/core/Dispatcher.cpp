@@ -8,6 +8,7 @@
 #include "framework/Closing.h"
 #include "framework/DataModuleCommon.h"
 #include "framework/LocalLog.h"
+#include "framework/StringConversions.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 
@@ -17,10 +18,6 @@
 
 namespace telvaran {
 namespace {
-
-QString text(const char16_t* value) {
-    return QString::fromUtf16(value);
-}
 
 QHash<QString, CommandHandler>& handlers() {
     static QHash<QString, CommandHandler> registered;

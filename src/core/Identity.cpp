@@ -1,6 +1,8 @@
 #include "core/Identity.h"
 
 #include "core/Overrides.h"
+#include "framework/InstallSettings.h"
+#include "framework/StringConversions.h"
 #include "platform/AnyPath.h"
 #include "platform/AppDir.h"
 #include "platform/DriveMap.h"
@@ -24,9 +26,6 @@
 
 namespace telvaran {
 namespace {
-
-std::string str(const QString& text) { return text.toStdString(); }
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 // The path's root with a trailing "\"; empty when the path has no root.
 QString rootWithBackslash(const QString& path) {
@@ -58,7 +57,7 @@ IdentityContext IdentityContext::fromEnvironment() {
     if (folder.empty())
         folder = appDir;
     context.programFile = qstr(AnyPath::join(folder, "Telvaran"));
-    context.ansiCodePage = InstallConfig::load(appDir).ansiCodePage().value_or(CodePage::Cp1254);
+    context.ansiCodePage = CurrentInstallConfig().ansiCodePage().value_or(CodePage::Cp1254);
     return context;
 }
 
@@ -265,7 +264,7 @@ QString Identity::GetTeamViewerId() const {
 
 QString GetTerminalNo(bool WithDefault) {
     return qstr(LookupTerminalNo(str(Overrides::terminalNo()), "Telvaran", WithDefault,
-                                 InstallConfig::load(AppDir()).ansiCodePage().value_or(CodePage::Cp1254)));
+                                 CurrentInstallConfig().ansiCodePage().value_or(CodePage::Cp1254)));
 }
 
 } // namespace telvaran

@@ -2,6 +2,7 @@
 
 #include "core/CoreHooks.h"
 #include "core/Identity.h"
+#include "framework/StringConversions.h"
 #include "platform/AppDir.h"
 #include "platform/Autostart.h"
 #include "platform/DriveMap.h"
@@ -14,9 +15,6 @@
 
 namespace telvaran {
 namespace {
-
-std::string str(const QString& text) { return text.toStdString(); }
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 TerminalSettings settingsOf(const Identity& identity) {
     return TerminalSettings(str(Identity::nativePath(identity.GetTelvaranIniFileName())),
@@ -53,11 +51,15 @@ int SelectDrive(const QStringList& list, const QString& setting, const QString& 
     return found == list.end() ? 0 : static_cast<int>(found - list.begin());
 }
 
+int ClampNewsMinutes(int minutes) {
+    return std::clamp(minutes, MinutesMinimum, MinutesMaximum);
+}
+
 OptionsValues LoadOptions(Identity& identity) {
     const TerminalSettings settings = settingsOf(identity);
     OptionsValues values;
     values.startWithOS = settings.startWithOS();
-    values.minutes = std::clamp(settings.minutes(), MinutesMinimum, MinutesMaximum);
+    values.minutes = ClampNewsMinutes(settings.minutes());
     values.sourceDriveZent = qstr(settings.sourceDriveZent());
     values.sourceDriveZentBri = qstr(settings.sourceDriveZentBri());
     values.destinationDrive = qstr(settings.destinationDrive());
@@ -74,7 +76,7 @@ void SaveOptions(Identity& identity, const OptionsValues& values) {
     RegisterAtLogon(values.startWithOS);
     TerminalSettings settings = settingsOf(identity);
     settings.setStartWithOS(values.startWithOS);
-    settings.setMinutes(std::clamp(values.minutes, MinutesMinimum, MinutesMaximum));
+    settings.setMinutes(ClampNewsMinutes(values.minutes));
     settings.setSourceDriveZent(str(values.sourceDriveZent));
     settings.setSourceDriveZentBri(str(values.sourceDriveZentBri));
     settings.setDestinationDrive(str(values.destinationDrive));

@@ -36,6 +36,9 @@ struct OptionsValues {
 inline constexpr int MinutesMinimum = 1;
 inline constexpr int MinutesMaximum = 480;
 
+// "Minutes" as the news timer and the dialog use it: out-of-range stored values fall to the nearest end.
+int ClampNewsMinutes(int minutes);
+
 // The stored settings as the dialog shows them first. A visible office name falls back to the
 // licence name, customer look-up included (which may wait for the vendor database).
 OptionsValues LoadOptions(Identity& identity);

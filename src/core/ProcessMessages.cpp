@@ -1,5 +1,6 @@
 #include "core/ProcessMessages.h"
 
+#include "framework/StringConversions.h"
 #include "platform/CopyData.h"
 
 #include <QLocalServer>
@@ -13,10 +14,6 @@ namespace {
 
 std::string_view view(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
-QString text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
 }
 
 } // namespace
@@ -141,13 +138,13 @@ void ProcessMessageServer::dispatch(QLocalSocket* socket, quint32 code, const QB
         if (const auto record = WaitRecord::decode(view(data))) {
             switch (code & 0xFF) {
             case CopyData::ShowWait:
-                fHandler.showWaitWindow(text(record->Header), text(record->Information));
+                fHandler.showWaitWindow(qstr(record->Header), qstr(record->Information));
                 break;
             case CopyData::WaitHeader:
-                fHandler.setWaitHeader(text(record->Header));
+                fHandler.setWaitHeader(qstr(record->Header));
                 break;
             case CopyData::WaitInfo:
-                fHandler.setWaitInformation(text(record->Information));
+                fHandler.setWaitInformation(qstr(record->Information));
                 break;
             case CopyData::WaitPosition:
                 fHandler.setWaitPosition(record->Position);
@@ -163,7 +160,7 @@ void ProcessMessageServer::dispatch(QLocalSocket* socket, quint32 code, const QB
         break;
     case CopyData::Run:
         if (const auto record = RunRecord::decode(view(data))) {
-            fHandler.runRequest({text(record->TerminalNo), text(record->Folder), record->Wait}, reply);
+            fHandler.runRequest({qstr(record->TerminalNo), qstr(record->Folder), record->Wait}, reply);
             if (record->Wait)
                 return; // answered by the handler, or 0 when its last reference goes
         }

@@ -4,8 +4,9 @@
 #include "core/Dispatcher.h"
 #include "core/Identity.h"
 #include "documents/CellDefinitionSplitter.h"
-#include "documents/TransferTexts.h"
+#include "documents/DocumentsTexts.h"
 #include "documents/XmlDocument.h"
+#include "framework/StringConversions.h"
 #include "framework/Threads.h"
 #include "framework/Utils.h"
 #include "framework/WaitWindow.h"
@@ -19,11 +20,7 @@ namespace telvaran {
 
 namespace {
 
-namespace tt = transfer_texts;
-
-QString text(const char16_t* t) {
-    return QString::fromUtf16(t);
-}
+namespace tt = documents_texts;
 
 // The first "|" of the text replaced by the value.
 QString report(const char16_t* t, const QString& value) {

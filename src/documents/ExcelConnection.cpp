@@ -1,6 +1,6 @@
 #include "documents/ExcelConnection.h"
 
-#include "documents/TransferTexts.h"
+#include "documents/DocumentsTexts.h"
 #include "framework/FormatSettings.h"
 
 #include <QAtomicInt>
@@ -113,7 +113,7 @@ bool ExcelConnection::Open() {
     db.setDatabaseName(QStringLiteral(":memory:"));
     if (!db.open() || !Load()) {
         if (fError.isEmpty())
-            fError = QString::fromUtf16(transfer_texts::WorkbookNotRead).replace(u'|', fFileName);
+            fError = QString::fromUtf16(documents_texts::WorkbookNotRead).replace(u'|', fFileName);
         db.close();
         fTables.clear();
         return false;

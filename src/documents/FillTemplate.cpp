@@ -7,14 +7,14 @@
 #include "core/Overrides.h"
 #include "core/Texts.h"
 #include "documents/CellDefinitionSplitter.h"
-#include "documents/SpreadsheetTexts.h"
 #include "framework/Messages.h"
+#include "framework/StringConversions.h"
 #include "framework/Utils.h"
 #include "framework/Threads.h"
 #include "framework/WaitWindow.h"
 #include "platform/PrivateFiles.h"
 #include "platform/WinPath.h"
-#include "documents/TransferTexts.h"
+#include "documents/DocumentsTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,19 +24,8 @@
 namespace telvaran {
 namespace {
 
-QString text(const char16_t* value) {
-    return QString::fromUtf16(value);
-}
-
 QString fill(const char16_t* pattern, const QString& value) {
     return FillPlaceholders(text(pattern), {value});
-}
-
-std::string str(const QString& value) {
-    return value.toStdString();
-}
-QString qstr(const std::string& value) {
-    return QString::fromStdString(value);
 }
 
 bool isNative(const QString& path) {
@@ -197,7 +186,7 @@ void applyPageSetup(SpreadsheetWorkbook& workbook, const TFillTplKeys& keys,
             workbook.ApplyPageSetup(k, paper);
         }
         if (!setup || !workbook.ApplyPageSetup(k, *setup)) {
-            report(environment, fill(texts::FillTplPageSetupFailed, QString::number(k + 1)));
+            report(environment, fill(documents_texts::PageSetupFailed, QString::number(k + 1)));
             return;
         }
     }
@@ -334,7 +323,7 @@ std::optional<std::pair<int, int>> ParseTitleRows(const QString& value) {
 
 bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& environment) {
     if (keys.KaynakDosya.isEmpty()) {
-        report(environment, fill(texts::FillTplKeyMissing, QStringLiteral("KaynakDosya")));
+        report(environment, fill(documents_texts::MissingValues, QStringLiteral("KaynakDosya")));
         return false;
     }
     const TFillTplPaths paths = ResolveFillTplPaths(keys, environment);
@@ -342,7 +331,7 @@ bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& enviro
     if (!paths.templateFile.isEmpty()) {
         templateNative = Identity::nativePath(paths.templateFile);
         if (templateNative.isEmpty() || !QFileInfo(templateNative).isFile()) {
-            report(environment, fill(transfer_texts::FileNotFound, paths.templateFile));
+            report(environment, fill(documents_texts::FileNotFound, paths.templateFile));
             return false;
         }
     }
@@ -356,12 +345,12 @@ bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& enviro
         return false;
     } else if (inspectOutputSlot(str(destination)) == OutputSlot::Foreign) {
         // A link or another user's file where our workbook goes: the workbook would end up theirs.
-        report(environment, fill(texts::FillTplCannotCreate, paths.destination));
+        report(environment, fill(documents_texts::FileNotCreated, paths.destination));
         return false;
     }
     const QString source = Identity::nativePath(paths.source);
     if (source.isEmpty() || !QFileInfo(source).isFile()) {
-        report(environment, fill(transfer_texts::FileNotFound, paths.source));
+        report(environment, fill(documents_texts::FileNotFound, paths.source));
         return false;
     }
 
@@ -370,20 +359,20 @@ bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& enviro
     options.visible = show;
     SpreadsheetApplication application(options);
     if (!application.Start()) {
-        report(environment, text(texts::FillTplOfficeFailed));
+        report(environment, text(documents_texts::OfficeFailed));
         return false;
     }
     // Made hidden in both cases and shown at the end, like a workbook of an invisible Excel.
     auto workbook = application.NewWorkbook(templateNative, true);
     if (!workbook) {
-        report(environment, templateNative.isEmpty() ? fill(texts::FillTplCannotCreate, paths.destination)
-                                                     : fill(transfer_texts::FileNotFound, paths.templateFile));
+        report(environment, templateNative.isEmpty() ? fill(documents_texts::FileNotCreated, paths.destination)
+                                                     : fill(documents_texts::FileNotFound, paths.templateFile));
         return false;
     }
 
     const auto lines = ReadDataFileLines(str(source), environment.ansiCodePage);
     if (!lines) {
-        report(environment, fill(texts::FillTplCannotRead, paths.source));
+        report(environment, fill(documents_texts::FileNotRead, paths.source));
         return false;
     }
     if (environment.setMax)
@@ -397,7 +386,7 @@ bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& enviro
             environment.setPosition(static_cast<int>(n + 1));
         const QStringList items = SplitCellDefinition(QString::fromStdString((*lines)[n]));
         if (items.size() < 10) {
-            report(environment, fill(transfer_texts::CellDefinitionIncomplete, QString::number(n + 1)));
+            report(environment, fill(documents_texts::CellDefinitionIncomplete, QString::number(n + 1)));
             continue;
         }
         writeLine(*workbook, items, copyFirst); // a failed line ends silently
@@ -411,13 +400,13 @@ bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& enviro
     if (!toTemp || inspectOutputSlot(str(destination)) == OutputSlot::OwnFile)
         QFile::remove(destination);
     if (toTemp && !createPrivateFile(str(destination))) {
-        report(environment, fill(texts::FillTplCannotCreate, paths.destination));
+        report(environment, fill(documents_texts::FileNotCreated, paths.destination));
         return false;
     }
     if (!workbook->SaveAs(destination) || (toTemp && !restrictToOwner(str(destination)))) {
         if (toTemp && inspectOutputSlot(str(destination)) == OutputSlot::OwnFile)
             QFile::remove(destination); // no empty or half-written workbook is left for the caller
-        report(environment, fill(texts::FillTplCannotRead, paths.source));
+        report(environment, fill(documents_texts::FileNotRead, paths.source));
         return false;
     }
     if (show && workbook->Show())
@@ -443,7 +432,7 @@ void CmdFillTpl(CommandContext& context) {
         TThreadEx* worker = TThreadEx::Current();
         return worker && !worker->CheckPoint();
     };
-    ShowWait(text(texts::PleaseWait), text(texts::FillTplPreparing), true);
+    ShowWait(text(texts::PleaseWait), text(documents_texts::PreparingFile), true);
     RunThread([&] { RunFillTemplate(keys, environment); }, true);
     HideWait();
 }
@@ -451,17 +440,17 @@ void CmdFillTpl(CommandContext& context) {
 bool OpenWorkbookInSpreadsheet(const QString& path) {
     const QString native = Identity::nativePath(path);
     if (native.isEmpty() || !QFileInfo(native).isFile()) {
-        ShowError(fill(transfer_texts::FileNotFound, path), QString());
+        ShowError(fill(documents_texts::FileNotFound, path), QString());
         return false;
     }
     switch (OpenWorkbookVisible(native, DefaultOfficeOptions(true))) {
     case OpenWorkbookResult::Opened:
         return true;
     case OpenWorkbookResult::OfficeFailed:
-        ShowError(text(texts::FillTplOfficeFailed), QString());
+        ShowError(text(documents_texts::OfficeFailed), QString());
         return false;
     case OpenWorkbookResult::OpenFailed:
-        ShowError(fill(transfer_texts::FileNotFound, path), QString());
+        ShowError(fill(documents_texts::FileNotFound, path), QString());
         return false;
     }
     return false;

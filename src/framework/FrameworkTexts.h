@@ -3,7 +3,7 @@
 #include <QString>
 
 // The framework's own Turkish texts, in one place.
-namespace telvaran::texts {
+namespace telvaran::framework_texts {
 
 inline QString ButtonOkF9() {
     return QStringLiteral("F9: Tamam");
@@ -65,4 +65,4 @@ inline QString SettingIgnoredNotAbsolute() {
     return QStringLiteral("Tam yol olmadığı için kullanılmayan ayar: ");
 }
 
-} // namespace telvaran::texts
+} // namespace telvaran::framework_texts

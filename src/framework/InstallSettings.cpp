@@ -5,6 +5,7 @@
 #include "platform/AppDir.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QThread>
 
 namespace telvaran {
@@ -13,8 +14,8 @@ QStringList IgnoredSettingsMessages(const InstallConfig& config) {
     QStringList messages;
     for (const IgnoredSetting& ignored : config.Ignored) {
         const QString prefix = ignored.Why == IgnoredSetting::Reason::NotAbsolute
-                                   ? texts::SettingIgnoredNotAbsolute()
-                                   : texts::SettingIgnoredFileNotTrusted();
+                                   ? framework_texts::SettingIgnoredNotAbsolute()
+                                   : framework_texts::SettingIgnoredFileNotTrusted();
         messages << prefix + QString::fromStdString(ignored.Section + "/" + ignored.Key);
     }
     return messages;
@@ -24,11 +25,36 @@ InstallConfig LoadInstallConfig() {
     return LoadInstallConfig(AppDir());
 }
 
+namespace {
+
+QMutex gCurrentLock;
+InstallConfig& current() {
+    static InstallConfig config;
+    return config;
+}
+
+} // namespace
+
+InstallConfig CurrentInstallConfig() {
+    QMutexLocker lock(&gCurrentLock);
+    return current();
+}
+
+void UseInstallConfig(InstallConfig config) {
+    QMutexLocker lock(&gCurrentLock);
+    current() = std::move(config);
+}
+
 InstallConfig LoadInstallConfig(const std::string& appDir) {
     InstallConfig config = InstallConfig::load(appDir);
+    LogIgnoredSettings(config);
+    return config;
+}
+
+void LogIgnoredSettings(const InstallConfig& config) {
     const QStringList messages = IgnoredSettingsMessages(config);
     if (messages.isEmpty())
-        return config;
+        return;
     // The log belongs to the main thread; a worker hands its lines over.
     QCoreApplication* app = QCoreApplication::instance();
     const auto log = [messages] {
@@ -39,7 +65,6 @@ InstallConfig LoadInstallConfig(const std::string& appDir) {
         log();
     else
         QMetaObject::invokeMethod(app, log, Qt::QueuedConnection);
-    return config;
 }
 
 } // namespace telvaran

@@ -15,7 +15,7 @@
 namespace telvaran {
 
 QString ConfiguredBrowser() {
-    return QFile::decodeName(LoadInstallConfig().Web.Browser.c_str());
+    return QFile::decodeName(CurrentInstallConfig().Web.Browser.c_str());
 }
 
 bool OpenURLInIE(const QString& URL) {
@@ -35,7 +35,7 @@ QByteArray BrowserAddress(const QString& URL) {
 bool OpenURLInIE(const QString& URL, const QString& Browser) {
     const QByteArray address = BrowserAddress(URL);
     if (address.isEmpty()) {
-        LogToLocalLog(texts::AddressRefused() + URL);
+        LogToLocalLog(framework_texts::AddressRefused() + URL);
         return false;
     }
     if (Browser.isEmpty())

@@ -66,25 +66,25 @@ QString TaskButtonCaption(TTaskButton Button) {
     case TTaskButton::tbNone:
         break;
     case TTaskButton::tbOk:
-        return texts::TaskOk();
+        return framework_texts::TaskOk();
     case TTaskButton::tbCancel:
-        return texts::TaskCancel();
+        return framework_texts::TaskCancel();
     case TTaskButton::tbYes:
-        return texts::TaskYes();
+        return framework_texts::TaskYes();
     case TTaskButton::tbYesToAll:
-        return texts::TaskYesToAll();
+        return framework_texts::TaskYesToAll();
     case TTaskButton::tbNo:
-        return texts::TaskNo();
+        return framework_texts::TaskNo();
     case TTaskButton::tbNoToAll:
-        return texts::TaskNoToAll();
+        return framework_texts::TaskNoToAll();
     case TTaskButton::tbAll:
-        return texts::TaskAll();
+        return framework_texts::TaskAll();
     case TTaskButton::tbAbort:
-        return texts::TaskAbort();
+        return framework_texts::TaskAbort();
     case TTaskButton::tbReTry:
-        return texts::TaskReTry();
+        return framework_texts::TaskReTry();
     case TTaskButton::tbIgnore:
-        return texts::TaskIgnore();
+        return framework_texts::TaskIgnore();
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "core/Identity.h"
 #include "core/Terminal.h"
+#include "framework/StringConversions.h"
 #include "platform/AppDir.h"
 #include "platform/SystemInfo.h"
 #include "vendorlink/CustomerLookup.h"
@@ -14,10 +15,6 @@
 namespace telvaran {
 
 namespace {
-
-QString text(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
 
 QMutex gStartLock;
 QDateTime gStart = QDateTime::currentDateTime();

@@ -1,6 +1,7 @@
 #include "vendorlink/DataModuleDataBaseTelvaran.h"
 
 #include "framework/InstallSettings.h"
+#include "framework/StringConversions.h"
 #include "platform/AppDir.h"
 #include "platform/DataProtection.h"
 #include "vendorlink/FreeTdsTls.h"
@@ -16,10 +17,6 @@ namespace {
 
 std::atomic<TDataModuleDataBaseTelvaran*> gInstance{nullptr};
 std::atomic<int> gModules{0};
-
-QString qstr(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // A value inside ODBC braces: a closing brace is doubled.
 QString braced(const QString& value) {
@@ -49,7 +46,7 @@ QString clearPassword(const std::string& stored) {
 } // namespace
 
 TDataModuleDataBaseTelvaran::TDataModuleDataBaseTelvaran()
-    : TDataModuleDataBaseTelvaran(qstr(AppDir()), LoadInstallConfig()) {}
+    : TDataModuleDataBaseTelvaran(qstr(AppDir()), CurrentInstallConfig()) {}
 
 TDataModuleDataBaseTelvaran::TDataModuleDataBaseTelvaran(QString appDir, const InstallConfig& config)
     : TDataModuleDataBaseTelvaran(std::move(appDir), config.VendorDatabase, config.CrmDatabase) {}
@@ -84,13 +81,13 @@ DatabaseConfig TDataModuleDataBaseTelvaran::Config(TVendorConnection which) cons
 }
 
 void TDataModuleDataBaseTelvaran::SetConnectionStringZezod() {
-    Repoint(TVendorConnection::Zezod, LoadInstallConfig(fAppDir.toStdString()).VendorDatabase);
+    Repoint(TVendorConnection::Zezod, CurrentInstallConfig().VendorDatabase);
 }
 void TDataModuleDataBaseTelvaran::SetConnectionStringZezod(const DatabaseConfig& config) {
     Repoint(TVendorConnection::Zezod, config);
 }
 void TDataModuleDataBaseTelvaran::SetConnectionStringZent() {
-    Repoint(TVendorConnection::Zent, LoadInstallConfig(fAppDir.toStdString()).CrmDatabase);
+    Repoint(TVendorConnection::Zent, CurrentInstallConfig().CrmDatabase);
 }
 void TDataModuleDataBaseTelvaran::SetConnectionStringZent(const DatabaseConfig& config) {
     Repoint(TVendorConnection::Zent, config);

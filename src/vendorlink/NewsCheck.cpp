@@ -1,6 +1,7 @@
 #include "vendorlink/NewsCheck.h"
 
 #include "framework/Shell.h"
+#include "framework/StringConversions.h"
 #include "vendorlink/VendorTexts.h"
 
 #include <QHash>
@@ -24,10 +25,6 @@ const QString kViewsDue = QStringLiteral("Select * From oViews Where (View_Activ
                                          "(View_LastView Is Null Or View_LastView < :Param_Date) And "
                                          "(View_Client_Id = :Param_ClientId)");
 const QString kViewById = QStringLiteral("Select * From oViews Where View_Id = :Param_ViewId");
-
-QString text(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
 
 struct DatabaseError : std::runtime_error {
     using std::runtime_error::runtime_error;

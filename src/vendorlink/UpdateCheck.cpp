@@ -5,7 +5,7 @@
 #include "framework/Utils.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
-#include "vendorlink/UpdateTexts.h"
+#include "vendorlink/VendorTexts.h"
 
 #include <filesystem>
 #include <map>
@@ -27,19 +27,19 @@ const FtpEntry* FindEntry(const std::vector<FtpEntry>& entries, const QString& n
 } // namespace
 
 ModuleInfo DescribeModule(const QString& code, const UpdateSetup& setup) {
-    static const std::map<QString, const char16_t*> vendorModules = {{u"Bil"_s, texts::ModuleBil},
-                                                                     {u"Isl"_s, texts::ModuleIsl},
-                                                                     {u"Per"_s, texts::ModulePer},
-                                                                     {u"Sab"_s, texts::ModuleSab},
-                                                                     {u"BYo"_s, texts::ModuleBYo}};
+    static const std::map<QString, const char16_t*> vendorModules = {{u"Bil"_s, vendortexts::ModuleBil},
+                                                                     {u"Isl"_s, vendortexts::ModuleIsl},
+                                                                     {u"Per"_s, vendortexts::ModulePer},
+                                                                     {u"Sab"_s, vendortexts::ModuleSab},
+                                                                     {u"BYo"_s, vendortexts::ModuleBYo}};
     if (code == u"Hbr"_s)
-        return {QString::fromUtf16(texts::ModuleHbr), setup.OwnFolder};
+        return {QString::fromUtf16(vendortexts::ModuleHbr), setup.OwnFolder};
     if (auto it = vendorModules.find(code); it != vendorModules.end())
         return {QString::fromUtf16(it->second), setup.ZentFolder};
     if (code == u"Bri"_s)
-        return {QString::fromUtf16(texts::ModuleBri), setup.BriFolder};
+        return {QString::fromUtf16(vendortexts::ModuleBri), setup.BriFolder};
     if (code == u"BriSQL"_s)
-        return {QString::fromUtf16(texts::ModuleBriSQL), setup.BriSQLFolder};
+        return {QString::fromUtf16(vendortexts::ModuleBriSQL), setup.BriSQLFolder};
     return {};
 }
 
@@ -47,28 +47,28 @@ QString UpdateProblemText(const UpdateProblem& problem) {
     const char16_t* pattern = nullptr;
     switch (problem.Reason) {
     case UpdateRefusal::ListingTooLarge:
-        pattern = texts::UpdatesListingTooLarge;
+        pattern = vendortexts::UpdatesListingTooLarge;
         break;
     case UpdateRefusal::FileTooLarge:
-        pattern = texts::UpdatesFileTooLarge;
+        pattern = vendortexts::UpdatesFileTooLarge;
         break;
     case UpdateRefusal::UnpackedTooLarge:
-        pattern = texts::UpdatesUnpackedTooLarge;
+        pattern = vendortexts::UpdatesUnpackedTooLarge;
         break;
     case UpdateRefusal::UnsafeNames:
-        pattern = texts::UpdatesUnsafePackage;
+        pattern = vendortexts::UpdatesUnsafePackage;
         break;
     case UpdateRefusal::UnknownModule:
-        pattern = texts::UpdatesUnknownModule;
+        pattern = vendortexts::UpdatesUnknownModule;
         break;
     case UpdateRefusal::SignatureMissing:
-        pattern = texts::UpdatesSignatureMissing;
+        pattern = vendortexts::UpdatesSignatureMissing;
         break;
     case UpdateRefusal::SignatureInvalid:
-        pattern = texts::UpdatesSignatureInvalid;
+        pattern = vendortexts::UpdatesSignatureInvalid;
         break;
     case UpdateRefusal::KeyInvalid:
-        pattern = texts::UpdatesKeyInvalid;
+        pattern = vendortexts::UpdatesKeyInvalid;
         break;
     }
     return FillPlaceholders(QString::fromUtf16(pattern), {problem.Name});

@@ -1,9 +1,13 @@
 #pragma once
 
-// The vendor link's own Turkish texts (news, customer look-ups, release notes, about box).
+// The vendor link's own Turkish texts (news, customer look-ups, release notes, about box, updates,
+// system information), each written once.
 namespace telvaran::vendortexts {
 
 inline constexpr char16_t ErrorTitle[] = u"Hata";
+inline constexpr char16_t ButtonClose[] = u"F9: Kapat";
+inline constexpr char16_t Date[] = u"Tarih";
+inline constexpr char16_t Description[] = u"Açıklama";
 
 // News check.
 inline constexpr char16_t ClientTableNotOpened[] = u"İstemci tablosu açılamadı !";
@@ -22,9 +26,6 @@ inline constexpr char16_t ProjectAccountant[] = u"Zent Mali Müşavir Paket Prog
 inline constexpr char16_t ProjectCommercial[] = u"Zent Brimsel Ticari Paket Programı";
 inline constexpr char16_t KindNew[] = u"Yenilik";
 inline constexpr char16_t KindFix[] = u"Düzeltme";
-inline constexpr char16_t ColumnDate[] = u"Tarih";
-inline constexpr char16_t ColumnTitle[] = u"Açıklama";
-inline constexpr char16_t ButtonClose[] = u"F9: Kapat";
 
 // About box.
 inline constexpr char16_t AboutCaption[] = u"Hakkında";
@@ -44,9 +45,7 @@ inline constexpr char16_t RowMemory[] = u"Hafıza Kullanımı:";
 inline constexpr char16_t RowLicenseNo[] = u"Lisans No:";
 inline constexpr char16_t RowReSeller[] = u"Bayi:";
 inline constexpr char16_t LogDateTime[] = u"Tarih / Saat";
-inline constexpr char16_t LogDescription[] = u"Açıklama";
 inline constexpr char16_t Version[] = u"Sürüm";
-inline constexpr char16_t Date[] = u"Tarih";
 
 // Units of the running time, largest first.
 inline constexpr char16_t UnitYear[] = u"Yıl";
@@ -55,5 +54,65 @@ inline constexpr char16_t UnitDay[] = u"Gün";
 inline constexpr char16_t UnitHour[] = u"Saat";
 inline constexpr char16_t UnitMinute[] = u"Dakika";
 inline constexpr char16_t UnitSecond[] = u"Saniye";
+
+
+// Update window.
+inline constexpr char16_t UpdatesCaption[] = u"Güncellemeler";
+inline constexpr char16_t UpdatesHeaderText[] = u"Güncellemelerin indirilip kurulmasını sağlar.";
+inline constexpr char16_t UpdatesBusyElsewhere[] = u"Ağınızdaki başka bir sistem şu an güncelleme yapıyor !";
+inline constexpr char16_t UpdatesChecking[] = u"Güncellemeler denetlenirken lütfen bekleyiniz...";
+inline constexpr char16_t UpdatesNone[] = u"<Yeni Güncelleme Yok>";
+inline constexpr char16_t UpdatesNoNotes[] = u"<Açıklama Yok>";
+inline constexpr char16_t UpdatesColumnApplication[] = u"Uygulama";
+inline constexpr char16_t UpdatesColumnTarget[] = u"Hedef";
+inline constexpr char16_t UpdatesColumnProgress[] = u"Durum";
+inline constexpr char16_t UpdatesColumnNotes[] = u"Neler Değişti Ya Da Eklendi ?";
+inline constexpr char16_t UpdatesButtonDownload[] = u"İndir ve &Kur...";
+inline constexpr char16_t UpdatesButtonDownloadHint[] =
+    u"Seçili güncellemelerin indirilip kurulumasını sağlar.";
+inline constexpr char16_t UpdatesSelectOne[] = u"En az bir modül seçili olmalıdır !";
+inline constexpr char16_t UpdatesDoneTitle[] = u"Güncelleme işlemi başarıyla tamamlandı.";
+inline constexpr char16_t UpdatesDoneText[] =
+    u"Değişikliklerin geçerli olması için lütfen Zent programlarından çıkıp yeniden çalıştırınız.";
+// Shown after the package name when an entry would land outside its target folder.
+inline constexpr char16_t UpdatesUnsafePackage[] =
+    u"Güncelleme paketi güvenli olmayan dosya adları içeriyor, kurulmadı: |";
+// "|" is the package's name.
+inline constexpr char16_t UpdatesUnknownModule[] =
+    u"Güncelleme paketinin kurulacağı klasör bilinmiyor, kurulmadı: |";
+inline constexpr char16_t UpdatesSignatureMissing[] = u"Güncelleme paketinin imzası bulunamadı, kurulmadı: |";
+inline constexpr char16_t UpdatesSignatureInvalid[] = u"Güncelleme paketinin imzası geçersiz, kurulmadı: |";
+inline constexpr char16_t UpdatesKeyInvalid[] =
+    u"Güncelleme imza anahtarı (Telvaran.Conf, UpdateKey) geçersiz, paket kurulmadı: |";
+inline constexpr char16_t UpdatesUnpackedTooLarge[] =
+    u"Güncelleme paketi açıldığında izin verilen boyutu ya da dosya sayısını aşıyor, kurulmadı: |";
+// "|" is the file's name on the server.
+inline constexpr char16_t UpdatesFileTooLarge[] =
+    u"Güncelleme sunucusundaki dosya izin verilen boyutu aşıyor, alınmadı: |";
+inline constexpr char16_t UpdatesListingTooLarge[] =
+    u"Güncelleme sunucusunun dosya listesi izin verilen boyutu aşıyor !";
+// Local log: a package installed while no signing key is set ("|" is its name).
+inline constexpr char16_t UpdatesUnsignedInstalled[] =
+    u"İmzasız güncelleme paketi kuruldu (Telvaran.Conf'ta UpdateKey yok): |";
+
+// Module descriptions.
+inline constexpr char16_t ModuleHbr[] = u"Zent - Haberler";
+inline constexpr char16_t ModuleBil[] = u"Bilanço Usulü Muhasebe";
+inline constexpr char16_t ModuleIsl[] = u"İşletme Defteri";
+inline constexpr char16_t ModulePer[] = u"Personel Ücret Bordrosu";
+inline constexpr char16_t ModuleSab[] = u"Sabit Kıymet / Demirbaş / Amortisman / Zimmet";
+inline constexpr char16_t ModuleBYo[] = u"S.M.M.M. Büro Yönetimi";
+inline constexpr char16_t ModuleBri[] = u"Ticari Paket Program - Brimsel (DOS)";
+inline constexpr char16_t ModuleBriSQL[] = u"Ticari Paket Program - Brimsel 2012";
+
+// System information.
+inline constexpr char16_t SysInfoCaption[] = u"Sistem Bilgisi";
+inline constexpr char16_t SysInfoCollecting[] = u"Sistem bilgisi toplanıyor...";
+inline constexpr char16_t SysInfoPacking[] = u"ZIP dosya oluşturuluyor...";
+inline constexpr char16_t SysInfoConnecting[] = u"Sunucuya bağlantı kuruluyor...";
+inline constexpr char16_t SysInfoSending[] = u"Sistem bilgisi gönderiliyor...";
+inline constexpr char16_t SysInfoDone[] = u"Tamamlandı.";
+// "|" is the tool's name.
+inline constexpr char16_t SysInfoToolMissing[] = u"| uygulaması bulunamadı !";
 
 } // namespace telvaran::vendortexts

@@ -1,4 +1,4 @@
-#include "DispatcherFixture.h"
+#include "support/qt/DispatcherFixture.h"
 #include "platform/Autostart.h"
 #include "platform/Registry.h"
 

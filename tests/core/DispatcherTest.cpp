@@ -1,4 +1,4 @@
-#include "DispatcherFixture.h"
+#include "support/qt/DispatcherFixture.h"
 #include "framework/LocalLog.h"
 
 #include <QEventLoop>

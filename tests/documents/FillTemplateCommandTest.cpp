@@ -1,6 +1,6 @@
 // "SablonDoldur" through the dispatcher: the handler's wait window and worker, its balloons and
 // the program's own office on the user's cache folder.
-#include "core/DispatcherFixture.h"
+#include "support/qt/DispatcherFixture.h"
 #include "documents/FillTemplate.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // (values, texts, dates, sheets) and, for formatting and page setup, reloaded in the office.
 #include "OfficeTestSupport.h"
 #include "documents/FillTemplate.h"
-#include "documents/SpreadsheetTexts.h"
+#include "documents/DocumentsTexts.h"
 #include "platform/DriveMap.h"
 #include "support/OtherUser.h"
 #include "support/TempDir.h"

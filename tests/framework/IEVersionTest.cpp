@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 #include "support/TempDir.h"
+#include "support/qt/InstallConfigGuard.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -66,6 +67,8 @@ TEST_F(IEVersionTest, BrowserVersionOutput) {
 TEST_F(IEVersionTest, ConfiguredBrowserIsUsed) {
     const QString program = browser("Chromium 99.0.1");
     fDir.write("Telvaran.Conf", "[Web]\r\nBrowser=" + program.toStdString() + "\r\n");
+    test::InstallConfigGuard install;
+    install.load(fDir.path());
     EXPECT_EQ(GetIEVersion(), QStringLiteral("99.0.1"));
 }
 

@@ -2,10 +2,11 @@
 // may change, and only as absolute paths; what was left out is in the local log.
 #include "framework/InstallSettings.h"
 
-#include "EventWait.h"
 #include "framework/LocalLog.h"
 #include "framework/Shell.h"
 #include "support/TempDir.h"
+#include "support/qt/EventWait.h"
+#include "support/qt/InstallConfigGuard.h"
 
 #include <QThread>
 #include <filesystem>
@@ -40,16 +41,34 @@ TEST_F(InstallSettingsTest, ABrowserFromAFileOthersMayWriteIsNeverUsed) {
     const auto browser = fDir.write("browser", "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n");
     fs::permissions(browser, fs::perms::owner_all);
     const auto conf = fDir.write("Telvaran.Conf", "[Web]\nBrowser=" + browser.string() + "\n");
+    test::InstallConfigGuard install;
 
+    UseInstallConfig(LoadInstallConfig());
     EXPECT_EQ(ConfiguredBrowser(), QString::fromStdString(browser.string()));
     EXPECT_TRUE(logged().isEmpty());
 
     fs::permissions(conf, fs::perms::group_write, fs::perm_options::add);
+    UseInstallConfig(LoadInstallConfig());
     EXPECT_EQ(ConfiguredBrowser(), QStringLiteral("chromium"));
     EXPECT_EQ(
         logged(),
         QStringList{QStringLiteral(
             "Telvaran.Conf başka kullanıcılarca değiştirilebildiği için kullanılmayan ayar: Web/Browser")});
+}
+
+// The file is read once at start; later uses take what was loaded then.
+TEST_F(InstallSettingsTest, UsesTheSettingsGivenAtStartNotTheFileAsItIsNow) {
+    test::InstallConfigGuard install;
+    UseInstallConfig(InstallConfig());
+    const auto browser = fDir.write("browser", "#!/bin/sh\n");
+    fs::permissions(browser, fs::perms::owner_all);
+    fDir.write("Telvaran.Conf", "[Web]\nBrowser=" + browser.string() + "\n");
+    EXPECT_EQ(ConfiguredBrowser(), QStringLiteral("chromium"));
+    EXPECT_EQ(CurrentInstallConfig().Web.Browser, "chromium");
+
+    install.load(fDir.path());
+    EXPECT_EQ(ConfiguredBrowser(), QString::fromStdString(browser.string()));
+    EXPECT_TRUE(logged().isEmpty()) << "only the start-up logs";
 }
 
 TEST_F(InstallSettingsTest, ARelativeProgramIsLoggedAndLeftAtItsDefault) {

@@ -1,5 +1,6 @@
 #include "framework/Shell.h"
 #include "framework/LocalLog.h"
+#include "support/qt/InstallConfigGuard.h"
 
 #include "support/TempDir.h"
 
@@ -58,6 +59,8 @@ TEST(OpenURLInIE, StartsBrowserWithArgumentsWithoutWaiting) {
                                  "while [ -d \"$d\" ] && [ ! -e \"$d/release\" ]; do sleep 0.05; done\n");
         fs::permissions(browser, fs::perms::owner_all);
         dir.write("Telvaran.Conf", "[Web]\nBrowser=" + browser.string() + "\n");
+        test::InstallConfigGuard install;
+        install.load(dir.path());
         const QString url = QStringLiteral("  https://127.0.0.1/giriş?a=1&b=$(touch$IFS%1)ğ\t").arg(qpath(dir / "pwned"));
 
         ASSERT_TRUE(configured ? OpenURLInIE(url) : OpenURLInIE(url, qpath(browser)));

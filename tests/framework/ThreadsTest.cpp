@@ -1,6 +1,6 @@
 #include "framework/Threads.h"
 
-#include "EventWait.h"
+#include "support/qt/EventWait.h"
 
 #include <QCoreApplication>
 #include <QPointer>

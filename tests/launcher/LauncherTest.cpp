@@ -2,7 +2,7 @@
 // script that records how it was started, with or without a stand-in tray window running.
 #include "launcher/Launcher.h"
 
-#include "FakeTray.h"
+#include "support/FakeTray.h"
 #include "platform/CopyData.h"
 #include "platform/DriveMap.h"
 #include "platform/Process.h"

@@ -157,25 +157,26 @@ TEST_F(IniFileTest, WritesKeepEveryOtherLineByteForByte) {
                        "UseUnderScore=1\n");
 }
 
-TEST_F(IniFileTest, AppendAfterALastLineWithoutLineEnd) {
-    IniFile ini = load("[S]\r\na=1");
-    ini.writeString("S", "b", "2");
-    ASSERT_TRUE(ini.save());
-    EXPECT_EQ(saved(), "[S]\r\na=1\r\nb=2\r\n");
-}
-
-TEST_F(IniFileTest, Utf16FileKeepsItsEncodingAndBom) {
-    IniFile ini = load("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\x31\x01\r\0\n\0"s);
-    ini.writeString("S", "n", "Ş");
-    ASSERT_TRUE(ini.save());
-    EXPECT_EQ(saved(), "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\x31\x01\r\0\n\0n\0=\0\x5E\x01\r\0\n\0"s);
-}
-
-TEST_F(IniFileTest, Utf8BomFileKeepsItsBom) {
-    IniFile ini = load("\xEF\xBB\xBF[S]\r\nk=v\r\n");
-    ini.writeString("S", "k", "ğ");
-    ASSERT_TRUE(ini.save());
-    EXPECT_EQ(saved(), "\xEF\xBB\xBF[S]\r\nk=\xC4\x9F\r\n");
+// One write and a save: the file keeps its encoding, its BOM and its line ends.
+TEST_F(IniFileTest, AWriteKeepsTheFilesEncoding) {
+    const struct {
+        const char* name;
+        std::string before;
+        const char* key;
+        const char* value;
+        std::string after;
+    } cases[] = {
+        {"last line without line end", "[S]\r\na=1", "b", "2", "[S]\r\na=1\r\nb=2\r\n"},
+        {"UTF-16 with BOM", "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\x31\x01\r\0\n\0"s, "n", "Ş",
+         "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\x31\x01\r\0\n\0n\0=\0\x5E\x01\r\0\n\0"s},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF[S]\r\nk=v\r\n", "k", "ğ", "\xEF\xBB\xBF[S]\r\nk=\xC4\x9F\r\n"},
+    };
+    for (const auto& c : cases) {
+        IniFile ini = load(c.before);
+        ini.writeString("S", c.key, c.value);
+        ASSERT_TRUE(ini.save()) << c.name;
+        EXPECT_EQ(saved(), c.after) << c.name;
+    }
 }
 
 TEST_F(IniFileTest, NewFileIsAnsiWithCrLf) {

@@ -1,6 +1,7 @@
 #include "vendorlink/NewsCheck.h"
 
 #include "VendorDatabaseFixture.h"
+#include "framework/StringConversions.h"
 #include "vendorlink/VendorTexts.h"
 
 #include <QMutex>
@@ -18,10 +19,6 @@ struct Balloon {
 };
 
 const QString kGUId = QStringLiteral("{0A1B2C3D-0000-4000-8000-00000000ABCD}");
-
-QString text(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
 
 // One installation against the news tables, with a clock the test moves and recorded balloons
 // and links.

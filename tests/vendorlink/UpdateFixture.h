@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FtpTestServer.h"
+#include "support/FtpTestServer.h"
 #include "framework/FtpClient.h"
 #include "platform/CodePage.h"
 #include "support/TempDir.h"

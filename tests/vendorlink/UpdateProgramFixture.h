@@ -2,10 +2,11 @@
 
 // The tray program's side of updates and system information: a program folder with Telvaran.Conf
 // pointing at a loopback FTP server, drive C: with a Zent folder, unattended dialogs and a notify log.
-#include "FtpTestServer.h"
+#include "support/FtpTestServer.h"
 #include "core/DataModuleCommonTelvaran.h"
 #include "platform/DriveMap.h"
 #include "support/TempDir.h"
+#include "support/qt/InstallConfigGuard.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -44,6 +45,7 @@ protected:
                                             "\r\n[Assistance]\r\nHost=127.0.0.1\r\n"
                                             "[System]\r\nSystemInfoCommand=" +
                                             systemInfoCommand + "\r\n");
+        fInstall.load(fDir / "app");
     }
 
     std::string app(const std::string& name) const { return readFileBytes(fDir / "app" / name); }
@@ -62,6 +64,7 @@ protected:
 
     TempDir fDir;
     EnvGuard fAppDir{"TELVARAN_APPDIR", (fDir / "app").c_str()};
+    InstallConfigGuard fInstall;
     EnvGuard fConfig{"XDG_CONFIG_HOME", (fDir / "config").c_str()};
     EnvGuard fRegistry{"TELVARAN_REGISTRY_DIR", (fDir / "registry").c_str()};
     EnvGuard fNotify{"TELVARAN_NOTIFY_LOG", (fDir / "notify.log").c_str()};

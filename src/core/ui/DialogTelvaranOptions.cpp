@@ -5,6 +5,7 @@
 #include "framework/Closing.h"
 #include "framework/DialogHold.h"
 #include "framework/ui/FormRoot.h"
+#include "framework/StringConversions.h"
 #include "framework/TaskDialog.h"
 #include "framework/TurkishText.h"
 #include "platform/DriveMap.h"
@@ -22,8 +23,6 @@
 
 namespace telvaran {
 namespace {
-
-QString text(const char16_t* value) { return QString::fromUtf16(value); }
 
 QLabel* labelFor(const char16_t* caption, QWidget* buddy) {
     auto* label = new QLabel(text(caption));

@@ -4,6 +4,7 @@
 #include "core/DataModuleCommonTelvaran.h"
 #include "core/ui/DialogTelvaranOptions.h"
 #include "core/NetworkExit.h"
+#include "core/OptionsModel.h"
 #include "core/Overrides.h"
 #include "core/RunningCommands.h"
 #include "core/StartupRules.h"
@@ -12,11 +13,13 @@
 #include "framework/DataModuleCommon.h"
 #include "framework/ui/FormRoot.h"
 #include "framework/GlobalHotKeys.h"
+#include "framework/InstallSettings.h"
 #include "framework/LocalLog.h"
 #include "framework/Messages.h"
 #include "framework/Shell.h"
 #include "framework/ui/ShellOpen.h"
 #include "framework/ui/TrayIcon.h"
+#include "framework/StringConversions.h"
 #include "framework/Threads.h"
 #include "framework/WaitWindow.h"
 #include "platform/AppDir.h"
@@ -41,8 +44,6 @@
 
 namespace telvaran {
 namespace {
-
-QString text(const char16_t* value) { return QString::fromUtf16(value); }
 
 QIcon trayIconImage() {
     QPixmap pixmap(32, 32);
@@ -108,7 +109,7 @@ TFormTelvaran::TFormTelvaran(TDataModuleCommonTelvaran& module, StartArguments a
         else
             Timer1->stop();
     };
-    const NetworkConfig network = InstallConfig::load(AppDir()).Network;
+    const NetworkConfig network = CurrentInstallConfig().Network;
     // A copy that cannot bind cannot be closed from the network; nothing more to do about it.
     fExitListener = new NetworkExitListener(this);
     connect(fExitListener, &NetworkExitListener::exitRequested, this, &TFormTelvaran::CloseForNetworkExit);
@@ -236,15 +237,15 @@ void TFormTelvaran::RunWeeklyBackup() {
     QCoreApplication::processEvents();
     Hooks().RunBackup(BackupKind::Zent);
     Hooks().RunBackup(BackupKind::ZentBri);
-    const QString site = QString::fromStdString(InstallConfig::load(AppDir()).Vendor.WebSite);
+    const QString site = QString::fromStdString(CurrentInstallConfig().Vendor.WebSite);
     if (!site.isEmpty())
         OpenURLInIE(site);
     settings.setLastTuesday(today);
 }
 
 void TFormTelvaran::ApplyMinutes() {
-    const int minutes = settingsOf(fModule.identity()).minutes();
-    Timer1->setInterval(std::max(1, minutes) * 60 * 1000);
+    const int minutes = ClampNewsMinutes(settingsOf(fModule.identity()).minutes());
+    Timer1->setInterval(minutes * 60 * 1000);
 }
 
 void TFormTelvaran::Timer2Timer() {
@@ -340,7 +341,7 @@ void TFormTelvaran::Execute(TrayItem item) {
     case TrayOpenZentFaceBook:
     case TrayOpenZentGooglePlus:
     case TrayOpenZentYouTube: {
-        const QString url = trayItemUrl(item, InstallConfig::load(AppDir()));
+        const QString url = trayItemUrl(item, CurrentInstallConfig());
         if (url.isEmpty())
             TDataModuleCommon::instance().ShowBalloonHint(text(texts::ErrorTitle), text(texts::PageNotConfigured),
                                                           20, TBalloonIconType::bitError);
@@ -412,7 +413,7 @@ void TFormTelvaran::ApplicationExitAll() {
         if (AskConfirmation(question, content, TTaskButton::tbNo) != TTaskButton::tbYes)
             return;
     }
-    SendNetworkExit(InstallConfig::load(AppDir()).Network);
+    SendNetworkExit(CurrentInstallConfig().Network);
     QCoreApplication::processEvents();
 }
 

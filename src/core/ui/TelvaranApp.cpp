@@ -18,9 +18,13 @@
 #include "framework/ui/Skins.h"
 #include "framework/ui/WindowPresenter.h"
 #include "framework/FormatSettings.h"
+#include "framework/InstallSettings.h"
 #include "framework/LocalLog.h"
 #include "framework/Messages.h"
+#include "framework/StringConversions.h"
 #include "framework/Threads.h"
+#include "platform/AppDir.h"
+#include "platform/InstallConfig.h"
 #include "platform/SessionLock.h"
 #include "platform/TerminalSettings.h"
 
@@ -35,8 +39,6 @@
 
 namespace telvaran {
 namespace {
-
-QString text(const char16_t* value) { return QString::fromUtf16(value); }
 
 // Exceptions that reach the event loop are written to the local log, not shown.
 class TelvaranApplication : public QApplication {
@@ -100,6 +102,8 @@ int RunTelvaran(int argc, char** argv, const InstallSubsystems& installSubsystem
     const StartArguments arguments(QApplication::arguments().mid(1));
 
     // The data modules, in their order: common, local log, the application's module.
+    // Telvaran.Conf is read once, here; what it left at the defaults is logged once the log is open.
+    UseInstallConfig(InstallConfig::load(AppDir()));
     TDataModuleCommon::instance().Initialize();
     ApplyStoredSkin();
     TDataModuleCommonTelvaran module(IdentityContext::fromEnvironment());
@@ -110,6 +114,7 @@ int RunTelvaran(int argc, char** argv, const InstallSubsystems& installSubsystem
     TLocalLog log(Identity::nativePath(module.identity().context().programFile) + QStringLiteral(".Log"));
     log.Open();
     TLocalLog::SetProgram(&log);
+    LogIgnoredSettings(CurrentInstallConfig());
 
     if (arguments.role() == TelvaranRole::Resident) {
         Identity& identity = module.identity();

@@ -6,9 +6,10 @@
 #include "documents/FillTemplate.h"
 #include "documents/ui/TemplateDialogs.h"
 #include "documents/TransferBuilder.h"
-#include "documents/TransferTexts.h"
+#include "documents/DocumentsTexts.h"
 #include "framework/ui/CloseBox.h"
 #include "framework/Messages.h"
+#include "framework/StringConversions.h"
 #include "framework/Utils.h"
 #include "framework/Threads.h"
 #include "platform/AtomicFile.h"
@@ -35,11 +36,7 @@ namespace telvaran {
 
 namespace {
 
-namespace tt = transfer_texts;
-
-QString text(const char16_t* t) {
-    return QString::fromUtf16(t);
-}
+namespace tt = documents_texts;
 
 QString withValue(const char16_t* t, const QString& value) {
     return FillPlaceholders(text(t), {value});
@@ -166,7 +163,7 @@ void TDialogTelvaranPUBAktarimXMLBuilder::ButtonCancelExecute() {
     if (fWriting)
         return;
     if (Running) {
-        if (AskConfirmation(texts::CancelJobQuestion(), QString(), TTaskButton::tbNo) == TTaskButton::tbYes)
+        if (AskConfirmation(framework_texts::CancelJobQuestion(), QString(), TTaskButton::tbNo) == TTaskButton::tbYes)
             BreakIt = true;
         return;
     }

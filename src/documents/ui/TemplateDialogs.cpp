@@ -1,8 +1,9 @@
 #include "documents/ui/TemplateDialogs.h"
 
 #include "documents/ExcelConnection.h"
-#include "documents/TransferTexts.h"
+#include "documents/DocumentsTexts.h"
 #include "framework/Messages.h"
+#include "framework/StringConversions.h"
 #include "framework/Utils.h"
 
 #include <QAction>
@@ -26,11 +27,7 @@ namespace telvaran {
 
 namespace {
 
-namespace tt = transfer_texts;
-
-QString text(const char16_t* t) {
-    return QString::fromUtf16(t);
-}
+namespace tt = documents_texts;
 
 constexpr int kRowRole = Qt::UserRole + 1;
 const QColor kMaroon(0x80, 0x00, 0x00);

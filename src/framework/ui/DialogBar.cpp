@@ -31,13 +31,13 @@ TDialogBar::TDialogBar(TButtonPlacement Placement, bool WithCancel, QWidget* Own
     auto* bar = new QBoxLayout(right ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, fButtonBar);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->addStretch(); // buttons at the right end of a bottom bar, at the foot of a right one
-    fOk = new QPushButton(texts::ButtonOkF9(), fButtonBar);
+    fOk = new QPushButton(framework_texts::ButtonOkF9(), fButtonBar);
     fOk->setAutoDefault(false); // Enter moves the focus here, it does not confirm
     FormBehaviour::SetButtonResult(fOk, TTaskButton::tbOk);
     connect(fOk, &QPushButton::clicked, this, &QDialog::accept);
     bar->addWidget(fOk);
     if (WithCancel) {
-        fCancel = new QPushButton(texts::ButtonCancelF10(), fButtonBar);
+        fCancel = new QPushButton(framework_texts::ButtonCancelF10(), fButtonBar);
         fCancel->setAutoDefault(false);
         FormBehaviour::SetButtonResult(fCancel, TTaskButton::tbCancel);
         connect(fCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -186,7 +186,7 @@ void TFormWait::closeEvent(QCloseEvent* Event) {
     }
     worker->RequestPause();
     fAsking = true;
-    const TTaskButton answer = AskConfirmation(texts::CancelJobQuestion(), QString(), TTaskButton::tbNo);
+    const TTaskButton answer = AskConfirmation(framework_texts::CancelJobQuestion(), QString(), TTaskButton::tbNo);
     fAsking = false;
     if (worker) {
         if (answer == TTaskButton::tbYes) {

@@ -167,7 +167,7 @@ TSkinMenu::TSkinMenu(QWidget* Parent) : QMenu(Parent) {
         connect(action, &QAction::triggered, this, [name = skin.Name] { ApplySkin(name); });
     }
     addSeparator();
-    fSkinsInForms = addAction(texts::SkinsInForms());
+    fSkinsInForms = addAction(framework_texts::SkinsInForms());
     fSkinsInForms->setCheckable(true);
     connect(fSkinsInForms, &QAction::toggled, this, [](bool on) { SetUseSkinsInForms(on); });
     connect(this, &QMenu::aboutToShow, this, &TSkinMenu::Refresh);

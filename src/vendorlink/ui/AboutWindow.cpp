@@ -4,6 +4,8 @@
 #include "framework/FileInformation.h"
 #include "framework/LocalLog.h"
 #include "framework/Shell.h"
+#include "framework/InstallSettings.h"
+#include "framework/StringConversions.h"
 #include "framework/Utils.h"
 #include "platform/AppDir.h"
 #include "platform/InstallConfig.h"
@@ -25,13 +27,6 @@
 namespace telvaran {
 
 namespace {
-
-QString text(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
-QString qstr(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 QLabel* linkLabel(const QString& href, const QString& caption) {
     auto* label = new QLabel(
@@ -108,7 +103,7 @@ TDialogTelvaranAbout::TDialogTelvaranAbout(const TAboutFacts& facts, const TLoca
 
     fLog = new QTableWidget(0, 2);
     fLog->setObjectName(QStringLiteral("cxGridLog"));
-    fLog->setHorizontalHeaderLabels({text(vendortexts::LogDateTime), text(vendortexts::LogDescription)});
+    fLog->setHorizontalHeaderLabels({text(vendortexts::LogDateTime), text(vendortexts::Description)});
     fLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fLog->verticalHeader()->hide();
     fLog->horizontalHeader()->setStretchLastSection(true);
@@ -129,7 +124,7 @@ TDialogTelvaranAbout::TDialogTelvaranAbout(const TAboutFacts& facts, const TLoca
 }
 
 QWidget* TDialogTelvaranAbout::ContactTab() {
-    const VendorConfig vendor = InstallConfig::load(AppDir()).Vendor;
+    const VendorConfig vendor = CurrentInstallConfig().Vendor;
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(plainLabel(qstr(vendor.Company)));

@@ -1,5 +1,6 @@
 #include "vendorlink/ui/ReleaseNotesModel.h"
 
+#include "framework/StringConversions.h"
 #include "vendorlink/VendorTexts.h"
 
 #include <QApplication>
@@ -12,10 +13,6 @@
 namespace telvaran {
 
 namespace {
-
-QString text(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
 
 QDate dateOf(const QVariant& value) {
     if (value.metaType().id() == QMetaType::QDate)
@@ -224,9 +221,9 @@ QVariant TUpDatesModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     if (section == ColDate)
-        return text(vendortexts::ColumnDate);
+        return text(vendortexts::Date);
     if (section == ColTitle)
-        return text(vendortexts::ColumnTitle);
+        return text(vendortexts::Description);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "vendorlink/ui/ReleaseNotesWindow.h"
 
 #include "framework/Shell.h"
+#include "framework/StringConversions.h"
 #include "framework/Threads.h"
 #include "vendorlink/DataModuleDataBaseTelvaran.h"
 #include "vendorlink/VendorTexts.h"
@@ -14,12 +15,6 @@
 #include <QVBoxLayout>
 
 namespace telvaran {
-
-namespace {
-QString text(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
-} // namespace
 
 TDialogTelvaranUpDates::TDialogTelvaranUpDates(TDataModuleDataBaseTelvaran& database, QWidget* owner)
     : TDialogTopBottomOk(owner), fDatabase(database) {

@@ -4,11 +4,12 @@
 #include "core/Texts.h"
 #include "framework/InstallSettings.h"
 #include "framework/Messages.h"
+#include "framework/StringConversions.h"
 #include "framework/Threads.h"
 #include "platform/AppDir.h"
 #include "platform/DataProtection.h"
 #include "platform/InstallConfig.h"
-#include "vendorlink/UpdateTexts.h"
+#include "vendorlink/VendorTexts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -26,10 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 QPointer<TDialogTelvaranSysInfo> gWindow;
-
-QString T(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
 } // namespace
 
 FtpSettings SystemInfoServer(const InstallConfig& Config) {
@@ -50,10 +47,10 @@ TDialogTelvaranSysInfo::TDialogTelvaranSysInfo(SysInfoFiles Files,
       fFtp(std::move(Ftp)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(u"TDialogTelvaranSysInfo"_s);
-    setWindowTitle(T(texts::SysInfoCaption));
+    setWindowTitle(text(vendortexts::SysInfoCaption));
     auto* top = new QVBoxLayout(TopArea());
-    fHeader = new QLabel(T(texts::PleaseWait));
-    fInformation = new QLabel(T(texts::SysInfoCollecting));
+    fHeader = new QLabel(text(texts::PleaseWait));
+    fInformation = new QLabel(text(vendortexts::SysInfoCollecting));
     top->addWidget(fHeader);
     top->addWidget(fInformation);
     auto* client = new QVBoxLayout(ClientArea());
@@ -64,7 +61,7 @@ TDialogTelvaranSysInfo::TDialogTelvaranSysInfo(SysInfoFiles Files,
     client->addStretch();
     OkButton()->setObjectName(u"cxButtonOk"_s);
     CancelButton()->setObjectName(u"cxButtonCancel"_s);
-    OkButton()->setText(T(texts::SysInfoClose));
+    OkButton()->setText(text(vendortexts::ButtonClose));
     OkButton()->hide();
     CancelButton()->setEnabled(false);
     // The close box does nothing until the work has ended (closeEvent). The window flags stay as
@@ -96,7 +93,7 @@ void TDialogTelvaranSysInfo::OnProgress(qint64 Done, qint64 Total) {
         return;
     if (!fSending) {
         fSending = true;
-        fInformation->setText(T(texts::SysInfoSending));
+        fInformation->setText(text(vendortexts::SysInfoSending));
     }
     // The bar counts bytes; very large packages are shown in kilobytes so the bar's int holds them.
     const int shift = Total > INT_MAX ? 10 : 0;
@@ -118,11 +115,11 @@ void TDialogTelvaranSysInfo::Work() {
     CancelButton()->setEnabled(true);
     CancelButton()->setFocus();
 
-    fInformation->setText(T(texts::SysInfoPacking));
+    fInformation->setText(text(vendortexts::SysInfoPacking));
     const bool packed =
         PackSystemInfo(fFiles.Nfo, fFiles.Zip, [this](int percent) { cxProgressBarFTP->setValue(percent); });
 
-    fInformation->setText(T(texts::SysInfoConnecting));
+    fInformation->setText(text(vendortexts::SysInfoConnecting));
     cxProgressBarFTP->setValue(0);
     bool uploaded = false;
     if (packed) {
@@ -159,8 +156,8 @@ void TDialogTelvaranSysInfo::Work() {
         return;
     fUploaded = uploaded;
     if (uploaded) {
-        fHeader->setText(T(texts::SysInfoDone));
-        fInformation->setText(T(texts::JobDone));
+        fHeader->setText(text(vendortexts::SysInfoDone));
+        fInformation->setText(text(texts::JobDone));
     }
     fWorking = false;
     fFinished = true;
@@ -196,13 +193,13 @@ bool SystemInfoWindowOpen() {
 }
 
 void SendSystemInfo(TDataModuleCommonTelvaran&) {
-    const InstallConfig config = LoadInstallConfig();
+    const InstallConfig config = CurrentInstallConfig();
     const SysInfoFiles files = SystemInfoFilesFor(AppDir() + "/Telvaran");
     std::error_code error;
     std::filesystem::remove(files.Nfo, error);
     const auto commands = SystemInfoCommands(config.System.SystemInfoCommand);
     if (FindProgram(commands.front().front()).empty()) {
-        ShowWarning(QString::fromUtf16(texts::SysInfoToolMissing)
+        ShowWarning(QString::fromUtf16(vendortexts::SysInfoToolMissing)
                         .replace(u'|', QString::fromStdString(commands.front().front())),
                     QString(), 10);
         return;

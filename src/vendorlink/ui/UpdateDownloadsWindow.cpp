@@ -2,10 +2,11 @@
 
 #include "framework/LocalLog.h"
 #include "framework/Messages.h"
+#include "framework/StringConversions.h"
 #include "framework/Threads.h"
 #include "framework/Utils.h"
 #include "vendorlink/UpdateDownload.h"
-#include "vendorlink/UpdateTexts.h"
+#include "vendorlink/VendorTexts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -30,13 +31,9 @@ constexpr int RoleCode = Qt::UserRole;
 constexpr int RoleCrc = Qt::UserRole + 1;
 constexpr int RoleSize = Qt::UserRole + 2;
 
-QString T(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
-
 // The grid's empty text, laid over its viewport.
 QLabel* EmptyText(QTableWidget* grid, const char16_t* text) {
-    auto* label = new QLabel(T(text), grid->viewport());
+    auto* label = new QLabel(QString::fromUtf16(text), grid->viewport());
     label->setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(grid->viewport());
     layout->addWidget(label);
@@ -49,17 +46,17 @@ TDialogTelvaranDownLoads::TDialogTelvaranDownLoads(UpdateSetup Setup, FtpSetting
     : TDialogTopBottomOk(Owner), fSetup(std::move(Setup)), fFtp(std::move(Ftp)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(u"TDialogTelvaranDownLoads"_s);
-    setWindowTitle(T(texts::UpdatesCaption));
+    setWindowTitle(text(vendortexts::UpdatesCaption));
     if (fWork.isValid())
         fSetup.WorkFolder = fWork.path().toStdString();
 
     auto* top = new QVBoxLayout(TopArea());
-    auto* header = new QLabel(u"<b>"_s + T(texts::UpdatesHeader) + u"</b>"_s);
+    auto* header = new QLabel(u"<b>"_s + text(vendortexts::UpdatesCaption) + u"</b>"_s);
     top->addWidget(header);
-    top->addWidget(new QLabel(T(texts::UpdatesHeaderText)));
+    top->addWidget(new QLabel(text(vendortexts::UpdatesHeaderText)));
 
     auto* client = new QVBoxLayout(ClientArea());
-    fWaitText = new QLabel(T(texts::UpdatesChecking));
+    fWaitText = new QLabel(text(vendortexts::UpdatesChecking));
     fWaitBar = new QProgressBar;
     fWaitBar->setRange(0, 0); // marquee
     client->addWidget(fWaitText);
@@ -70,24 +67,24 @@ TDialogTelvaranDownLoads::TDialogTelvaranDownLoads(UpdateSetup Setup, FtpSetting
     grids->setContentsMargins(0, 0, 0, 0);
     cxGridUpDates = new QTableWidget(0, ColumnCount);
     cxGridUpDates->setObjectName(u"cxGridUpDates"_s);
-    cxGridUpDates->setHorizontalHeaderLabels({QString(), T(texts::UpdatesColumnApplication),
-                                              T(texts::UpdatesColumnTarget),
-                                              T(texts::UpdatesColumnProgress)});
+    cxGridUpDates->setHorizontalHeaderLabels({QString(), text(vendortexts::UpdatesColumnApplication),
+                                              text(vendortexts::UpdatesColumnTarget),
+                                              text(vendortexts::UpdatesColumnProgress)});
     cxGridUpDates->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGridUpDates->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGridUpDates->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGridUpDates->verticalHeader()->hide();
     cxGridUpDates->horizontalHeader()->setStretchLastSection(true);
     cxGridUpDates->setColumnHidden(ColProgress, true);
-    fEmptyUpDates = EmptyText(cxGridUpDates, texts::UpdatesNone);
+    fEmptyUpDates = EmptyText(cxGridUpDates, vendortexts::UpdatesNone);
     cxGridDescriptions = new QTableWidget(0, 1);
     cxGridDescriptions->setObjectName(u"cxGridDescriptions"_s);
-    cxGridDescriptions->setHorizontalHeaderLabels({T(texts::UpdatesColumnNotes)});
+    cxGridDescriptions->setHorizontalHeaderLabels({text(vendortexts::UpdatesColumnNotes)});
     cxGridDescriptions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGridDescriptions->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGridDescriptions->verticalHeader()->hide();
     cxGridDescriptions->horizontalHeader()->setStretchLastSection(true);
-    fEmptyDescriptions = EmptyText(cxGridDescriptions, texts::UpdatesNoNotes);
+    fEmptyDescriptions = EmptyText(cxGridDescriptions, vendortexts::UpdatesNoNotes);
     grids->addWidget(cxGridUpDates, 3);
     grids->addWidget(cxGridDescriptions, 2);
     fUnpackText = new QLabel;
@@ -96,12 +93,12 @@ TDialogTelvaranDownLoads::TDialogTelvaranDownLoads(UpdateSetup Setup, FtpSetting
     client->addWidget(fGrids);
     ShowChecking(false);
 
-    fButtonUpDate = new QPushButton(T(texts::UpdatesButtonDownload));
+    fButtonUpDate = new QPushButton(text(vendortexts::UpdatesButtonDownload));
     fButtonUpDate->setObjectName(u"ButtonUpDate"_s);
-    fButtonUpDate->setToolTip(T(texts::UpdatesButtonDownloadHint));
+    fButtonUpDate->setToolTip(text(vendortexts::UpdatesButtonDownloadHint));
     if (auto* bar = qobject_cast<QBoxLayout*>(ButtonBar()->layout()))
         bar->insertWidget(1, fButtonUpDate);
-    OkButton()->setText(T(texts::UpdatesButtonClose));
+    OkButton()->setText(text(vendortexts::ButtonClose));
     connect(fButtonUpDate, &QPushButton::clicked, this, [this] { StartDownload(); });
     connect(cxGridUpDates, &QTableWidget::currentCellChanged, this, [this] { FocusedRowChanged(); });
     resize(720, 480);
@@ -256,7 +253,7 @@ void TDialogTelvaranDownLoads::StartDownload() {
         return;
     std::vector<UpdateRow> rows = RowsFromGrid();
     if (std::none_of(rows.begin(), rows.end(), [](const UpdateRow& row) { return row.Selected; })) {
-        ShowWarning(T(texts::UpdatesSelectOne), QString(), 10);
+        ShowWarning(text(vendortexts::UpdatesSelectOne), QString(), 10);
         return;
     }
     SetRunning(true);
@@ -303,11 +300,11 @@ void TDialogTelvaranDownLoads::StartDownload() {
     UpDateButtonEnabled = false;
     SetRunning(false);
     for (const QString& code : result.Unsigned)
-        LogToLocalLog(FillPlaceholders(T(texts::UpdatesUnsignedInstalled), {PackageName(code)}));
+        LogToLocalLog(FillPlaceholders(text(vendortexts::UpdatesUnsignedInstalled), {PackageName(code)}));
     for (const UpdateProblem& problem : result.Problems)
         ShowError(UpdateProblemText(problem), QString());
     if (result.Installed)
-        ShowInformation(T(texts::UpdatesDoneTitle), T(texts::UpdatesDoneText), 10);
+        ShowInformation(text(vendortexts::UpdatesDoneTitle), text(vendortexts::UpdatesDoneText), 10);
 }
 
 void TDialogTelvaranDownLoads::showEvent(QShowEvent* Event) {

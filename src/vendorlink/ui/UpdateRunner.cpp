@@ -13,7 +13,7 @@
 #include "vendorlink/ui/UpdateDownloadsWindow.h"
 #include "vendorlink/SysInfo.h"
 #include "vendorlink/ui/SysInfoWindow.h"
-#include "vendorlink/UpdateTexts.h"
+#include "vendorlink/VendorTexts.h"
 
 #include <QPointer>
 #include <memory>
@@ -41,7 +41,7 @@ struct UpdatingFlag {
 } // namespace
 
 FtpSettings TransferServer() {
-    const InstallConfig config = LoadInstallConfig();
+    const InstallConfig config = CurrentInstallConfig();
     FtpSettings settings;
     settings.Host = config.Transfer.Host;
     settings.Port = config.Transfer.Port;
@@ -61,7 +61,7 @@ UpdateSetup UpdateSetupFor(TDataModuleCommonTelvaran& Module) {
     setup.ZentFolder = identity.GetSrcPathZent();
     setup.BriFolder = identity.GetSrcPathZentBri();
     setup.BriSQLFolder = identity.GetSrcPathZentBriSQL();
-    setup.UpdateKey = InstallConfig::load(AppDir()).Transfer.UpdateKey;
+    setup.UpdateKey = CurrentInstallConfig().Transfer.UpdateKey;
     return setup;
 }
 
@@ -77,7 +77,7 @@ void RunUpdates(TDataModuleCommonTelvaran& Module, TCallMode CallMode, const QSt
     gWindow = window.get();
     if (!window->HasLock()) {
         if (CallMode != TCallMode::cmFromInternal)
-            ShowError(QString::fromUtf16(texts::UpdatesBusyElsewhere), QString());
+            ShowError(QString::fromUtf16(vendortexts::UpdatesBusyElsewhere), QString());
         return;
     }
     window->Prepare(CallMode, ModuleCode.trimmed(), Force);

@@ -4,13 +4,13 @@
 #include "core/DataModuleCommonTelvaran.h"
 #include "core/Overrides.h"
 #include "core/RunningCommands.h"
-#include "framework/TestTrayIcon.h"
+#include "support/qt/TestTrayIcon.h"
 #include "framework/DataModuleCommon.h"
-#include "framework/EventWait.h"
 #include "framework/WaitWindow.h"
 #include "framework/ui/FormWait.h"
 #include "platform/DriveMap.h"
 #include "support/TempDir.h"
+#include "support/qt/EventWait.h"
 
 #include <QFile>
 #include <QGuiApplication>

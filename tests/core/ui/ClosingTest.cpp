@@ -1,7 +1,7 @@
 // Ending the program while a command's job runs: every way of ending goes the same way: the job is
 // stopped at its check point, nothing further of the command file starts, nobody is asked, and the
 // main thread waits on events instead of spinning.
-#include "DispatcherFixture.h"
+#include "support/qt/DispatcherFixture.h"
 #include "core/ui/FormTelvaran.h"
 #include "core/ui/TerminationWatch.h"
 #include "framework/Closing.h"
@@ -10,6 +10,7 @@
 #include "framework/ui/FormWait.h"
 #include "platform/CopyData.h"
 #include "support/Ports.h"
+#include "support/qt/InstallConfigGuard.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -72,6 +73,7 @@ protected:
         fDir.write("C/Zent/Telvaran.001", "[Settings]\r\nMinutes=180\r\n");
         fDir.write("C/Zent/Telvaran.Conf", "[Network]\nExitBind=127.0.0.1\nExitBroadcast=127.0.0.1\nExitPort=" +
                                                std::to_string(telvaran::test::freeUdpPort()) + "\n");
+        fInstall.load(fDir / "C/Zent");
     }
     void TearDown() override {
         ProgramClosing::ResetForTests();

@@ -1,7 +1,8 @@
-#include "DispatcherFixture.h"
+#include "support/qt/DispatcherFixture.h"
 #include "core/ui/FormTelvaran.h"
 #include "platform/CopyData.h"
 #include "support/Ports.h"
+#include "support/qt/InstallConfigGuard.h"
 
 #include <QEventLoop>
 #include <QTest>
@@ -26,6 +27,7 @@ protected:
         fDir.write("C/Zent/Telvaran.Conf",
                    "[Network]\nExitBind=127.0.0.1\nExitBroadcast=127.0.0.1\nExitPort=" +
                        std::to_string(telvaran::test::freeUdpPort()) + "\n");
+        fInstall.load(fDir / "C/Zent");
     }
 
     // Sends a waiting hand-over while the event loop runs; true when the window answered.
@@ -47,7 +49,6 @@ protected:
     }
 
     EnvGuard fRuntime{"XDG_RUNTIME_DIR", (fDir / "run").c_str()};
-    EnvGuard fAppDir{"TELVARAN_APPDIR", (fDir / "C/Zent").c_str()};
 };
 
 TEST_F(DispatcherRunnerTest, RunnerEndsOnlyAfterItsOutermostRun) {

@@ -13,6 +13,7 @@
 #include "platform/TerminalSettings.h"
 #include "support/Ports.h"
 #include "support/TempDir.h"
+#include "support/qt/InstallConfigGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,7 @@ protected:
         // The network-wide exit stays on loopback, on a port of this test's own.
         fDir.write("C/Zent/Telvaran.Conf", "[Network]\nExitBind=127.0.0.1\nExitBroadcast=127.0.0.1\nExitPort=" +
                                                std::to_string(telvaran::test::freeUdpPort()) + "\n");
+        fInstall.load(fDir / "C/Zent");
         Overrides::setTerminalNo({});
         Overrides::setSiblingFolder({});
         Hooks() = CoreHooks();
@@ -91,6 +93,7 @@ protected:
     EnvGuard fDialogs{"TELVARAN_DIALOGS", "yes"};
     EnvGuard fAppDir{"TELVARAN_APPDIR", (fDir / "C/Zent").c_str()};
     EnvGuard fNoDisplay{"DISPLAY", nullptr}; // keep the session's hot keys out of the tests
+    test::InstallConfigGuard fInstall;
     std::unique_ptr<TDataModuleCommonTelvaran> fModule;
 };
 
@@ -108,6 +111,19 @@ TEST_F(FormTelvaranTest, ResidentRoleAsksBeforeClosingAndSetsTheNewsInterval) {
     EnvGuard no("TELVARAN_DIALOGS", "no");
     EXPECT_FALSE(tray->RequestClose());
     EXPECT_FALSE(tray->IsClosing());
+}
+
+// The timer takes the stored value within the range the options dialog offers.
+TEST_F(FormTelvaranTest, NewsIntervalOutOfRangeFallsToTheNearestEnd) {
+    const struct {
+        const char* stored;
+        int minutes;
+    } cases[] = {{"0", 1}, {"-5", 1}, {"480", 480}, {"999", 480}};
+    for (const auto& c : cases) {
+        fDir.write("C/Zent/Telvaran.001", std::string("[Settings]\r\nMinutes=") + c.stored + "\r\n");
+        auto tray = form();
+        EXPECT_EQ(tray->Timer1->interval(), c.minutes * 60 * 1000) << c.stored;
+    }
 }
 
 TEST_F(FormTelvaranTest, WeeklyBackupOnTheFirstStartOfATuesday) {

@@ -1,6 +1,6 @@
 #include "documents/ChartXml.h"
 
-#include "core/DispatcherFixture.h"
+#include "support/qt/DispatcherFixture.h"
 #include "documents/ui/TransferDocuments.h"
 #include "support/TempDir.h"
 

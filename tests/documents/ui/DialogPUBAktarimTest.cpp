@@ -1,10 +1,11 @@
 #include "WorkbookMaker.h"
-#include "core/DispatcherFixture.h"
+#include "support/qt/DispatcherFixture.h"
 #include "documents/ui/DialogTelvaranPUBAktarimXMLBuilder.h"
 #include "documents/ui/TransferDocuments.h"
 #include "documents/TransferTemplate.h"
 #include "framework/ui/CloseBox.h"
 #include "support/OtherUser.h"
+#include "support/qt/NotifyLog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,16 +64,7 @@ protected:
     }
 
     // Dialogs shown so far: "icon|title".
-    QStringList dialogs() const {
-        QStringList result;
-        for (const QString& line :
-             QString::fromStdString(fDir.read("notify.log")).split(u'\n', Qt::SkipEmptyParts)) {
-            const QStringList fields = line.split(u'\t');
-            if (fields.value(1) == QLatin1String("dialog"))
-                result << fields.value(2) + u'|' + fields.value(3);
-        }
-        return result;
-    }
+    QStringList dialogs() const { return test::NotifyLogDialogs(fDir / "notify.log"); }
 
     std::filesystem::path output() const { return fDir / "C/ZentTemp/Stajer.001"; }
 

@@ -1,7 +1,9 @@
 #include "documents/ui/TemplateDialogs.h"
 
 #include "WorkbookMaker.h"
+#include "support/ProgramFolder.h"
 #include "support/TempDir.h"
+#include "support/qt/NotifyLog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,6 +59,7 @@ protected:
     test::TempDir local;
     QString templateFile = QString::fromStdString((local / "Sablon.Tpl").string());
     test::EnvGuard answers{"TELVARAN_DIALOGS", "yes"};
+    test::ProgramFolder program; // the windows keep their places beside the program
     TDialogTelvaranPUBAktarimTemplate designer;
 };
 
@@ -106,6 +109,13 @@ TEST_F(TemplateDesignerTest, InPlaceEditsReachTheRowsAndTheMappingStaysReadOnly)
     EXPECT_EQ(designer.RowOf(designer.cxDBTreeListSrcFields->topLevelItem(0)->child(0)), 0);
 }
 
+TEST_F(TemplateDesignerTest, ThePlaceIsKeptInTheProgramFolderOfTheTest) {
+    designer.show();
+    designer.close();
+    EXPECT_NE(test::readFileBytes(program.path() / "Telvaran.Ini").find("[TDialogTelvaranPUBAktarimTemplate]"),
+              std::string::npos);
+}
+
 TEST_F(TemplateDesignerTest, RenamingASheetThroughTheDialog) {
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<TDialogTelvaranPageReName*>(QApplication::activeModalWidget());
@@ -149,16 +159,7 @@ TEST_F(TemplateDesignerTest, RowsWhoseParentsPointAtEachOtherAreShownAtTheTop) {
 // is not there.
 class DialogLog {
 public:
-    QStringList dialogs() const {
-        QStringList result;
-        for (const QString& line :
-             QString::fromStdString(fDir.read("notify.log")).split(u'\n', Qt::SkipEmptyParts)) {
-            const QStringList fields = line.split(u'\t');
-            if (fields.value(1) == QLatin1String("dialog"))
-                result << fields.value(2) + u'|' + fields.value(3);
-        }
-        return result;
-    }
+    QStringList dialogs() const { return test::NotifyLogDialogs(fDir / "notify.log"); }
     QString gone(const char* name) const { return QString::fromStdString((fDir / "yok" / name).string()); }
 
 private:

@@ -9,8 +9,8 @@
 #include "framework/WaitWindow.h"
 #include "framework/ui/FormWait.h"
 
-#include "EventWait.h"
 #include "support/TempDir.h"
+#include "support/qt/EventWait.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "framework/WaitWindow.h"
 #include "framework/ui/FormWait.h"
 
-#include "EventWait.h"
 #include "framework/Threads.h"
 #include "support/TempDir.h"
+#include "support/qt/EventWait.h"
 
 #include <QApplication>
 #include <QLabel>

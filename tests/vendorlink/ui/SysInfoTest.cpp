@@ -2,9 +2,10 @@
 
 #include "UpdateProgramFixture.h"
 #include "core/CoreHooks.h"
+#include "framework/StringConversions.h"
 #include "vendorlink/ui/SysInfoWindow.h"
 #include "vendorlink/ui/UpdateRunner.h"
-#include "vendorlink/UpdateTexts.h"
+#include "vendorlink/VendorTexts.h"
 #include "core/Texts.h"
 
 #include <QProgressBar>
@@ -18,10 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace Qt::StringLiterals;
-
-QString T(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
 
 // The one entry of an uploaded package.
 std::string EntryOf(const std::string& zipFile, const std::string& name) {
@@ -92,8 +89,8 @@ TEST_F(SysInfoTest, CollectsPacksUploadsAndCleansUp) {
     EXPECT_FALSE(SystemInfoWindowOpen());
     EXPECT_TRUE(finished);
     EXPECT_TRUE(uploaded);
-    EXPECT_EQ(header, T(texts::SysInfoDone));
-    EXPECT_EQ(information, T(texts::JobDone));
+    EXPECT_EQ(header, text(vendortexts::SysInfoDone));
+    EXPECT_EQ(information, text(texts::JobDone));
     EXPECT_EQ(EntryOf((fDir / "ftp/Nfos/Telvaran.ZIP").string(), "Telvaran.Nfo"), "sistem bilgisi\n");
     EXPECT_FALSE(fs::exists(fDir / "app/Telvaran.Nfo"));
     EXPECT_FALSE(fs::exists(fDir / "app/Telvaran.ZIP"));
@@ -105,7 +102,7 @@ TEST_F(SysInfoTest, AFailedUploadKeepsTheLocalFilesAndEndsWithoutSuccess) {
     SendSystemInfo(*fModule);
     EXPECT_TRUE(finished);
     EXPECT_FALSE(uploaded);
-    EXPECT_EQ(header, T(texts::PleaseWait));
+    EXPECT_EQ(header, text(texts::PleaseWait));
     EXPECT_EQ(app("Telvaran.Nfo"), "sistem bilgisi\n");
     EXPECT_TRUE(fs::exists(fDir / "app/Telvaran.ZIP"));
 }

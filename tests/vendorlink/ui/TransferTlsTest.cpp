@@ -1,10 +1,11 @@
 // FTPS with the installation's settings: explicit TLS on a real server that requires it, the
 // server's certificate checked against the configured authority.
-#include "FtpTestServer.h"
+#include "support/FtpTestServer.h"
 #include "framework/FtpClient.h"
 #include "platform/InstallConfig.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
+#include "support/qt/InstallConfigGuard.h"
 #include "vendorlink/ui/SysInfoWindow.h"
 #include "vendorlink/ui/UpdateRunner.h"
 
@@ -109,6 +110,8 @@ TEST_F(TransferTlsTest, TheInstallationsSettingsSwitchTlsOnWithItsAuthority) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app.write("Telvaran.Conf", c.settings);
+        test::InstallConfigGuard install;
+        install.load(app.path());
         FtpSettings transfer = TransferServer();
         transfer.ConnectTimeoutSecs = 5;
         FtpClient updates(transfer);

@@ -8,9 +8,10 @@
 #include "core/CoreHooks.h"
 #include "core/RunningCommands.h"
 #include "framework/LocalLog.h"
+#include "framework/StringConversions.h"
 #include "platform/CodePage.h"
 #include "vendorlink/ui/UpdateDownloadsWindow.h"
-#include "vendorlink/UpdateTexts.h"
+#include "vendorlink/VendorTexts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -23,10 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace Qt::StringLiterals;
-
-QString T(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
 
 class UpdateRunnerTest : public test::UpdateProgramFixture {
 protected:
@@ -113,7 +110,7 @@ TEST_F(UpdateRunnerTest, FromTheMenuTheDownloadInstallsAndTakesTheListOver) {
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(app("Telvaran"), "new tray");
     EXPECT_EQ(app("Telvaran.CRC"), "[CRC]\r\nHbr=2\r\nBil=7\r\n");
-    EXPECT_TRUE(noticed(T(texts::UpdatesDoneTitle)));
+    EXPECT_TRUE(noticed(text(vendortexts::UpdatesDoneTitle)));
 }
 
 TEST_F(UpdateRunnerTest, FromTheMenuWithNothingNewTheGridsSayNothing) {
@@ -147,7 +144,7 @@ TEST_F(UpdateRunnerTest, NotesFollowTheFocusedModuleAndNoSelectionIsRefused) {
         EXPECT_FALSE(window.DownloadDone());
     };
     run(TCallMode::cmFromMenu);
-    EXPECT_TRUE(noticed(T(texts::UpdatesSelectOne)));
+    EXPECT_TRUE(noticed(text(vendortexts::UpdatesSelectOne)));
     EXPECT_FALSE(fs::exists(fDir / "app" / "Telvaran"));
 }
 
@@ -173,7 +170,7 @@ TEST_F(UpdateRunnerTest, ACommandForAModuleWithoutAPackageWarnsThatNoneIsSelecte
     };
     run(TCallMode::cmFromDOS, u"Bil"_s, true);
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(noticed(T(texts::UpdatesSelectOne)));
+    EXPECT_TRUE(noticed(text(vendortexts::UpdatesSelectOne)));
     EXPECT_FALSE(fs::exists(fDir / "c" / "Zent" / "Bil.Exe"));
     EXPECT_EQ(app("Telvaran.CRC"), "[CRC]\r\nHbr=1\r\nBil=7\r\n");
 }
@@ -212,7 +209,7 @@ TEST_F(UpdateRunnerTest, WithTheInstallationsKeyOnlyASignedPackageInstalls) {
     fDir.write("ftp/UpDates/ZentHbr.ZIP.sig", key.sign("other bytes"));
     download();
     EXPECT_TRUE(noticed(refused));
-    EXPECT_FALSE(noticed(T(texts::UpdatesDoneTitle)));
+    EXPECT_FALSE(noticed(text(vendortexts::UpdatesDoneTitle)));
     EXPECT_FALSE(fs::exists(fDir / "app" / "Telvaran"));
     using Checksums = std::map<QString, int64_t>;
     const auto recorded = ReadChecksums((fDir / "app" / "Telvaran.CRC").string());
@@ -221,7 +218,7 @@ TEST_F(UpdateRunnerTest, WithTheInstallationsKeyOnlyASignedPackageInstalls) {
     fDir.write("ftp/UpDates/ZentHbr.ZIP.sig", key.sign(ftp("UpDates/ZentHbr.ZIP")));
     download();
     EXPECT_EQ(app("Telvaran"), "new tray");
-    EXPECT_TRUE(noticed(T(texts::UpdatesDoneTitle)));
+    EXPECT_TRUE(noticed(text(vendortexts::UpdatesDoneTitle)));
     EXPECT_EQ(app("Telvaran.CRC"), "[CRC]\r\nHbr=2\r\nBil=7\r\n");
     EXPECT_FALSE(noticed(u"İmzasız"_s));
 }
@@ -256,9 +253,9 @@ TEST_F(UpdateRunnerTest, AnotherComputerHoldingTheLockIsReportedExceptAtStartUp)
     test::OtherComputer other((fDir / "app" / "Telvaran.Lck").string());
     ASSERT_TRUE(other.got());
     RunUpdates(*fModule, TCallMode::cmFromInternal, {}, false);
-    EXPECT_FALSE(noticed(T(texts::UpdatesBusyElsewhere)));
+    EXPECT_FALSE(noticed(text(vendortexts::UpdatesBusyElsewhere)));
     RunUpdates(*fModule, TCallMode::cmFromMenu, {}, false);
-    EXPECT_TRUE(noticed(T(texts::UpdatesBusyElsewhere)));
+    EXPECT_TRUE(noticed(text(vendortexts::UpdatesBusyElsewhere)));
     EXPECT_EQ(shown, 0);
     EXPECT_FALSE(UpdateRunning::get());
     // The other computer's state files are left alone.

@@ -5,11 +5,12 @@
 #include "core/DataModuleCommonTelvaran.h"
 #include "core/OptionsModel.h"
 #include "core/Overrides.h"
-#include "framework/TestTrayIcon.h"
+#include "support/qt/TestTrayIcon.h"
 #include "framework/DataModuleCommon.h"
 #include "framework/LocalLog.h"
 #include "platform/DriveMap.h"
 #include "platform/Registry.h"
+#include "support/qt/InstallConfigGuard.h"
 #include "vendorlink/NewsNotifier.h"
 
 #include <QSignalSpy>
@@ -34,6 +35,7 @@ protected:
         // The browser stands in as a program that does nothing.
         fDir.write("app/Telvaran.Conf",
                    "[VendorDatabase]\nDriver=QSQLITE\nDatabase=Telvaran\n[Web]\nBrowser=/bin/true\n");
+        fInstall.load(fDir / "app");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("demo"));
             db.setDatabaseName(QString::fromStdString((fDir / "app/Telvaran.db").string()));
@@ -95,6 +97,7 @@ protected:
 
     TempDir fDir;
     std::vector<std::unique_ptr<EnvGuard>> fEnv;
+    telvaran::test::InstallConfigGuard fInstall;
     test::TestTrayIcon fIcon;
     std::unique_ptr<TDataModuleCommonTelvaran> fModule;
     QObject* fLink = nullptr;

@@ -4,6 +4,7 @@
 #include "core/CoreHooks.h"
 #include "core/DataModuleCommonTelvaran.h"
 #include "framework/LocalLog.h"
+#include "framework/StringConversions.h"
 #include "framework/Utils.h"
 #include "vendorlink/AboutInfo.h"
 #include "vendorlink/ui/AboutWindow.h"
@@ -23,10 +24,6 @@
 using namespace telvaran;
 
 namespace {
-
-QString text(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
 
 TEST(RunningTimeText, PartsWithTheirUnits) {
     struct Case {

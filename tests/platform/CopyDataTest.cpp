@@ -1,6 +1,6 @@
 #include "platform/CopyData.h"
 
-#include "FakeTray.h"
+#include "support/FakeTray.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "framework/FtpClient.h"
 
-#include "FtpTestServer.h"
+#include "support/FtpTestServer.h"
 #include "support/TempDir.h"
 
 #include <algorithm>

@@ -9,11 +9,13 @@
 #include "core/Dispatcher.h"
 #include "core/Overrides.h"
 #include "core/RunningCommands.h"
-#include "framework/TestTrayIcon.h"
+#include "support/qt/TestTrayIcon.h"
 #include "framework/DataModuleCommon.h"
-#include "framework/TestPresenter.h"
+#include "support/qt/TestPresenter.h"
 #include "platform/DriveMap.h"
 #include "support/TempDir.h"
+#include "support/qt/InstallConfigGuard.h"
+#include "support/qt/NotifyLog.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -71,25 +73,17 @@ protected:
         });
     }
 
-    // Balloons raised so far: "icon|title|text".
-    QStringList balloons() const {
-        QStringList result;
-        for (const QString& line :
-             QString::fromStdString(fDir.read("notify.log")).split(u'\n', Qt::SkipEmptyParts)) {
-            const QStringList fields = line.split(u'\t');
-            if (fields.value(1) == QLatin1String("balloon"))
-                result << fields.mid(2).join(u'|');
-        }
-        return result;
-    }
+    QStringList balloons() const { return NotifyLogBalloons(fDir / "notify.log"); }
 
     static QString error(const QString& text) { return QStringLiteral("error|Hata|") + text; }
 
     TempDir fDir;
     std::vector<std::unique_ptr<EnvGuard>> fEnv;
     EnvGuard fRegistry{"TELVARAN_REGISTRY_DIR", (fDir / "registry").c_str()};
+    EnvGuard fAppDir{"TELVARAN_APPDIR", (fDir / "C/Zent").c_str()}; // window places stay in the test's folder
     EnvGuard fConfig{"XDG_CONFIG_HOME", (fDir / "config").c_str()};
     EnvGuard fLog{"TELVARAN_NOTIFY_LOG", (fDir / "notify.log").c_str()};
+    InstallConfigGuard fInstall;
     test::TestTrayIcon fIcon;
     // Commands that need the tray window see one once a test sets MainWindow.
     MainWindowPresenter fPresenter;

@@ -1,7 +1,8 @@
 #pragma once
 
-// Turkish texts of the chart XML, the transfer templates, their designer and the XML builder.
-namespace telvaran::transfer_texts {
+// Turkish texts of the documents: template filling, the chart XML, the transfer templates, their
+// designer and the XML builder.
+namespace telvaran::documents_texts {
 
 inline constexpr char16_t PreparingFile[] = u"Dosya hazırlanıyor...";
 
@@ -18,6 +19,10 @@ inline constexpr char16_t InvalidFieldName[] = u"Geçersiz alan adı (|) !";
 
 // A workbook the reader cannot take (not an Excel 97-2003 file, damaged, protected).
 inline constexpr char16_t WorkbookNotRead[] = u"Excel dosyası okunamadı (|) !"; // path
+
+// Template filling.
+inline constexpr char16_t OfficeFailed[] = u"MicroSoft Office Excel açılamadı !";
+inline constexpr char16_t PageSetupFailed[] = u"Sayfa ayarları yapılamadı (sayfa: |) !"; // sheet number
 
 // The transfer XML builder.
 inline constexpr char16_t BuilderCaption[] = u"Excel » XML Dönüştürücü";
@@ -55,4 +60,4 @@ inline constexpr char16_t RenameNew[] = u"&Yeni İsim:";
 inline constexpr char16_t RenameInformation[] =
     u"Sayfa adlarının topluca ve kolayca değiştirilmesini sağlar.";
 
-} // namespace telvaran::transfer_texts
+} // namespace telvaran::documents_texts
