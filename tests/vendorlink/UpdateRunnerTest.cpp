@@ -10,10 +10,12 @@
 #include "framework/LocalLog.h"
 #include "platform/CodePage.h"
 #include "vendorlink/UpdateDownloadsWindow.h"
+#include "vendorlink/UpdateRowsModel.h"
 #include "vendorlink/UpdateTexts.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <map>
@@ -85,8 +87,8 @@ TEST_F(UpdateRunnerTest, StartUpShowsTheWindowOnlyWhenSomethingIsOffered) {
     onShown = [](TDialogTelvaranDownLoads& window) {
         // The check ran before the window was shown.
         EXPECT_TRUE(window.Checked());
-        ASSERT_EQ(window.GridUpDates()->rowCount(), 1);
-        EXPECT_EQ(window.GridUpDates()->item(0, 1)->text(), u"Zent - Haberler"_s);
+        ASSERT_EQ(window.UpDates()->rowCount(), 1);
+        EXPECT_EQ(window.UpDates()->index(0, 1).data().toString(), u"Zent - Haberler"_s);
         EXPECT_FALSE(window.EmptyUpDatesText()->isVisibleTo(&window));
         ASSERT_EQ(window.GridDescriptions()->rowCount(), 2);
         EXPECT_EQ(window.GridDescriptions()->item(1, 0)->text(), u"Hata düzeltmeleri"_s);
@@ -103,12 +105,12 @@ TEST_F(UpdateRunnerTest, StartUpShowsTheWindowOnlyWhenSomethingIsOffered) {
 TEST_F(UpdateRunnerTest, FromTheMenuTheDownloadInstallsAndTakesTheListOver) {
     onShown = [](TDialogTelvaranDownLoads& window) {
         waitForCheck(window);
-        ASSERT_EQ(window.GridUpDates()->rowCount(), 1);
+        ASSERT_EQ(window.UpDates()->rowCount(), 1);
         window.ButtonUpDate()->click();
         EXPECT_TRUE(window.DownloadDone());
         EXPECT_FALSE(window.ButtonUpDate()->isEnabled());
         EXPECT_FALSE(window.GridUpDates()->isColumnHidden(3));
-        EXPECT_EQ(window.GridUpDates()->item(0, 3)->text(), u"100"_s);
+        EXPECT_EQ(window.UpDates()->index(0, 3).data().toString(), u"100"_s);
     };
     run(TCallMode::cmFromMenu);
     EXPECT_EQ(shown, 1);
@@ -121,7 +123,7 @@ TEST_F(UpdateRunnerTest, FromTheMenuWithNothingNewTheGridsSayNothing) {
     fDir.write("ftp/UpDates/CRC.Ini", "[CRC]\r\nHbr=1\r\nBil=7\r\n");
     onShown = [](TDialogTelvaranDownLoads& window) {
         waitForCheck(window);
-        EXPECT_EQ(window.GridUpDates()->rowCount(), 0);
+        EXPECT_EQ(window.UpDates()->rowCount(), 0);
         EXPECT_TRUE(window.EmptyUpDatesText()->isVisibleTo(&window));
         EXPECT_EQ(window.EmptyUpDatesText()->text(), u"<Yeni Güncelleme Yok>"_s);
         EXPECT_TRUE(window.EmptyDescriptionsText()->isVisibleTo(&window));
@@ -136,14 +138,14 @@ TEST_F(UpdateRunnerTest, NotesFollowTheFocusedModuleAndNoSelectionIsRefused) {
     fDir.write("ftp/UpDates/CRC.Ini", "[CRC]\r\nHbr=2\r\nBil=8\r\n");
     onShown = [](TDialogTelvaranDownLoads& window) {
         waitForCheck(window);
-        QTableWidget* grid = window.GridUpDates();
-        ASSERT_EQ(grid->rowCount(), 2);
+        UpdateRowsModel* rows = window.UpDates();
+        ASSERT_EQ(rows->rowCount(), 2);
         EXPECT_EQ(window.GridDescriptions()->rowCount(), 2);
-        grid->setCurrentCell(1, 1);
+        window.GridUpDates()->setCurrentIndex(rows->index(1, 1));
         EXPECT_EQ(window.GridDescriptions()->rowCount(), 0);
         EXPECT_TRUE(window.EmptyDescriptionsText()->isVisibleTo(&window));
-        for (int row = 0; row < grid->rowCount(); ++row)
-            grid->item(row, 0)->setCheckState(Qt::Unchecked);
+        for (int row = 0; row < rows->rowCount(); ++row)
+            rows->setData(rows->index(row, 0), Qt::Unchecked, Qt::CheckStateRole);
         window.ButtonUpDate()->click();
         EXPECT_FALSE(window.DownloadDone());
     };
@@ -155,8 +157,8 @@ TEST_F(UpdateRunnerTest, NotesFollowTheFocusedModuleAndNoSelectionIsRefused) {
 TEST_F(UpdateRunnerTest, TheCommandUpdatesOneModuleAtOnceEvenWhenUnchanged) {
     onShown = [](TDialogTelvaranDownLoads& window) {
         processUntil([&] { return window.DownloadDone() && !window.IsRunning(); });
-        ASSERT_EQ(window.GridUpDates()->rowCount(), 1);
-        EXPECT_EQ(window.GridUpDates()->item(0, 0)->data(Qt::UserRole).toString(), u"Bil"_s);
+        ASSERT_EQ(window.UpDates()->rowCount(), 1);
+        EXPECT_EQ(window.UpDates()->index(0, 0).data(Qt::UserRole).toString(), u"Bil"_s);
     };
     run(TCallMode::cmFromDOS, u" Bil "_s, true);
     EXPECT_EQ(shown, 1);
@@ -169,7 +171,7 @@ TEST_F(UpdateRunnerTest, ACommandForAModuleWithoutAPackageWarnsThatNoneIsSelecte
     fs::remove(fDir / "ftp/UpDates/ZentBil.ZIP");
     onShown = [](TDialogTelvaranDownLoads& window) {
         processUntil([&] { return window.Checked() && !window.IsRunning(); });
-        EXPECT_EQ(window.GridUpDates()->rowCount(), 0);
+        EXPECT_EQ(window.UpDates()->rowCount(), 0);
         EXPECT_FALSE(window.DownloadDone());
     };
     run(TCallMode::cmFromDOS, u"Bil"_s, true);
