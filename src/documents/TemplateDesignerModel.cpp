@@ -111,6 +111,50 @@ void TemplateDesignerModel::Delete(const QList<int>& rows) {
     Modified = true;
 }
 
+TemplateRow* TemplateDesignerModel::Edited(int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= Rows.size())
+        return nullptr;
+    Modified = true;
+    return &Rows[static_cast<std::size_t>(row)];
+}
+
+bool TemplateDesignerModel::SetOrder(int row, const QString& text) {
+    TemplateRow* r = Edited(row);
+    if (!r)
+        return false;
+    r->Order = text.toInt();
+    SortByOrder(Rows);
+    return true;
+}
+
+bool TemplateDesignerModel::SetDescription(int row, const QString& text) {
+    TemplateRow* r = Edited(row);
+    if (r)
+        r->SrcFieldDesc = text.left(kTemplateTextSize);
+    return r != nullptr;
+}
+
+bool TemplateDesignerModel::SetFieldName(int row, const QString& text) {
+    TemplateRow* r = Edited(row);
+    if (r)
+        r->SrcFieldName = text.left(kTemplateTextSize);
+    return r != nullptr;
+}
+
+bool TemplateDesignerModel::SetSection(int row, bool section) {
+    TemplateRow* r = Edited(row);
+    if (r)
+        r->XMLSection = section;
+    return r != nullptr;
+}
+
+bool TemplateDesignerModel::SetParentId(int row, const QString& text) {
+    TemplateRow* r = Edited(row);
+    if (r)
+        r->ParentId = text.toInt();
+    return r != nullptr;
+}
+
 QStringList TemplateDesignerModel::MappedSheets() const {
     QStringList sheets;
     for (const TemplateRow& row : Rows) {

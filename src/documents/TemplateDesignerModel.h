@@ -49,6 +49,16 @@ public:
     void ClearAll();
     void Delete(const QList<int>& rows);
 
+    // In-place edits of a row's cells, as typed; false for a row that is not there. A text that
+    // is no number is 0 and the texts are cut to the template's field size. A new order sorts the
+    // rows again and a new parent moves the row under another: the caller rebuilds the tree. The
+    // mapping has no edit: it changes only by dropping a column.
+    bool SetOrder(int row, const QString& text);
+    bool SetDescription(int row, const QString& text);
+    bool SetFieldName(int row, const QString& text);
+    bool SetSection(int row, bool section);
+    bool SetParentId(int row, const QString& text);
+
     // Distinct sheet parts of the non-empty mappings, in row order, and the workbook's sheets.
     QStringList MappedSheets() const;
     QStringList WorkbookSheets() const;
@@ -67,6 +77,8 @@ public:
     QString Save(const QString& templatePath, CodePage ansi);
 
 private:
+    TemplateRow* Edited(int row);
+
     QSet<QString> fUsed;
     int fLastRecId = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "support/TempDir.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace telvaran {
@@ -101,6 +103,69 @@ TEST_F(TemplateDesignerModelTest, NewRowsGetTheNextRecordNumbers) {
     TemplateDesignerModel empty;
     empty.Append();
     EXPECT_EQ(empty.Rows[0].RecId, 1);
+}
+
+// The designer's in-place edits: each reaches its row's field as typed, marks the template changed
+// and leaves the other rows as they were; a new order sorts the rows again.
+TEST_F(TemplateDesignerModelTest, CellEditsReachTheRowAsTyped) {
+    const QString longText = QString(45, u'x');
+    using Edit = std::function<bool(TemplateDesignerModel&)>;
+    struct Case {
+        const char* name;
+        Edit edit;
+        std::function<void(std::vector<TemplateRow>&)> expect; // applied to the rows before
+    };
+    const std::vector<Case> cases{
+        {"order moves the row", [](auto& m) { return m.SetOrder(2, QStringLiteral("0")); },
+         [](auto& rows) {
+             rows[2].Order = 0;
+             std::rotate(rows.begin(), rows.begin() + 2, rows.begin() + 3);
+         }},
+        {"order not a number", [](auto& m) { return m.SetOrder(0, QStringLiteral("bir")); },
+         [](auto& rows) { rows[0].Order = 0; }},
+        {"order past the others", [](auto& m) { return m.SetOrder(0, QStringLiteral("7")); },
+         [](auto& rows) {
+             rows[0].Order = 7;
+             std::rotate(rows.begin(), rows.begin() + 1, rows.end());
+         }},
+        {"description cut", [&](auto& m) { return m.SetDescription(1, longText); },
+         [&](auto& rows) { rows[1].SrcFieldDesc = longText.left(kTemplateTextSize); }},
+        {"field name", [](auto& m) { return m.SetFieldName(4, QStringLiteral("AdSoyad")); },
+         [](auto& rows) { rows[4].SrcFieldName = QStringLiteral("AdSoyad"); }},
+        {"field name cut", [&](auto& m) { return m.SetFieldName(4, longText); },
+         [&](auto& rows) { rows[4].SrcFieldName = longText.left(kTemplateTextSize); }},
+        {"section on", [](auto& m) { return m.SetSection(4, true); },
+         [](auto& rows) { rows[4].XMLSection = true; }},
+        {"section off", [](auto& m) { return m.SetSection(0, false); },
+         [](auto& rows) { rows[0].XMLSection = false; }},
+        {"parent", [](auto& m) { return m.SetParentId(3, QStringLiteral("2")); },
+         [](auto& rows) { rows[3].ParentId = 2; }},
+        {"parent not a number", [](auto& m) { return m.SetParentId(3, QStringLiteral("-")); },
+         [](auto& rows) { rows[3].ParentId = 0; }},
+    };
+    const TemplateDesignerModel before = model;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model = before;
+        std::vector<TemplateRow> expected = before.Rows;
+        c.expect(expected);
+        EXPECT_TRUE(c.edit(model));
+        EXPECT_EQ(model.Rows, expected);
+        EXPECT_TRUE(model.Modified);
+    }
+}
+
+TEST_F(TemplateDesignerModelTest, CellEditsOfRowsThatAreNotThereChangeNothing) {
+    const std::vector<TemplateRow> before = model.Rows;
+    for (int row : {-1, 5}) {
+        EXPECT_FALSE(model.SetOrder(row, QStringLiteral("1")));
+        EXPECT_FALSE(model.SetDescription(row, QStringLiteral("a")));
+        EXPECT_FALSE(model.SetFieldName(row, QStringLiteral("a")));
+        EXPECT_FALSE(model.SetSection(row, true));
+        EXPECT_FALSE(model.SetParentId(row, QStringLiteral("1")));
+    }
+    EXPECT_EQ(model.Rows, before);
+    EXPECT_FALSE(model.Modified);
 }
 
 TEST(TemplateDesignerTree, RowsInALoopOfParentsStayAtTheTop) {

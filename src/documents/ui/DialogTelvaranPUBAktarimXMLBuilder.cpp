@@ -2,18 +2,14 @@
 
 #include "core/CommandContext.h"
 #include "core/Identity.h"
-#include "documents/ExcelConnection.h"
 #include "documents/FillTemplate.h"
 #include "documents/ui/TemplateDialogs.h"
-#include "documents/TransferBuilder.h"
 #include "documents/DocumentsTexts.h"
+#include "documents/TransferXmlJob.h"
 #include "framework/ui/CloseBox.h"
 #include "framework/Messages.h"
 #include "framework/StringConversions.h"
 #include "framework/Utils.h"
-#include "framework/Threads.h"
-#include "platform/AtomicFile.h"
-#include "platform/PrivateFiles.h"
 #include "core/Texts.h"
 #include "framework/FrameworkTexts.h"
 
@@ -217,65 +213,32 @@ void TDialogTelvaranPUBAktarimXMLBuilder::SetWriting(bool On) {
 
 // False when the window stays open (an error was shown) or the user stopped the build.
 bool TDialogTelvaranPUBAktarimXMLBuilder::Build() {
-    const auto rows = LoadTemplate(Identity::nativePath(TemplateFileName), AnsiCodePage);
-    if (!rows) {
-        ShowError(withValue(tt::FileNotRead, TemplateFileName), QString());
-        return false;
-    }
-    ExcelConnection connection;
-    connection.SetConnectionStringExcel(Identity::nativePath(ExcelFileName));
-    TransferBuilder builder(connection, Identity::nativePath(ValuesFileName(TemplateFileName)), AnsiCodePage);
-    switch (builder.Start(*rows)) {
-    case TransferBuilder::Status::MainIdEmpty:
-        ShowError(text(tt::MainIdEmpty), QString());
-        return false;
-    case TransferBuilder::Status::RecordsUnreadable:
-        ShowError(text(tt::RecordsUnreadable), QString());
-        return false;
-    case TransferBuilder::Status::Ok:
-        break;
-    }
-    const int maximum = builder.MainRowCount() - 1;
-    cxProgressBar->setRange(0, std::max(maximum, 0));
-    for (int i = 0; i <= maximum && !BreakIt; ++i) {
-        cxProgressBar->setValue(i);
-        cxProgressBar->setFormat(QStringLiteral("%1 - %2").arg(i).arg(maximum));
-        builder.BuildRow(i);
+    TransferXmlEnvironment environment;
+    environment.ansiCodePage = AnsiCodePage;
+    environment.report = [](const QString& message) { ShowError(message, QString()); };
+    environment.progress = [this](int position, int maximum) {
+        cxProgressBar->setRange(0, std::max(maximum, 0));
+        cxProgressBar->setValue(position);
+        cxProgressBar->setFormat(QStringLiteral("%1 - %2").arg(position).arg(maximum));
+    };
+    // The window stays responsive between rows; cancelling is asked for there.
+    environment.cancelled = [this] {
         QCoreApplication::processEvents();
-    }
-    builder.Finish();
-    if (BreakIt)
-        return false;
-
-    cxProgressBar->setRange(0, 0);
-    cxProgressBar->setFormat(text(tt::WritingXml));
-    SetWriting(true);
-    const QString output = Identity::nativePath(OutputFileName);
-    TransferXml xml;
-    bool written = false;
-    RunThread(
-        [&] {
-            xml = TransferXmlBytes(builder.Tree());
-            // The upload file holds personal data: readable by us only, and never written over a link
-            // or another user's file that someone put at its name.
-            written = xml.bytes && !output.isEmpty() &&
-                      inspectOutputSlot(output.toStdString()) != OutputSlot::Foreign &&
-                      writeFileAtomically(output.toStdString(), *xml.bytes, 0600);
-        },
-        true);
-    SetWriting(false);
-    cxProgressBar->setRange(0, 1);
-    cxProgressBar->setFormat(QString());
-    connection.Close();
-    if (!xml.bytes) {
-        ShowError(withValue(tt::InvalidFieldName, xml.badName), QString());
-        return false;
-    }
-    if (!written) {
-        ShowError(withValue(tt::FileNotCreated, OutputFileName), QString());
-        return false;
-    }
-    return true;
+        return BreakIt;
+    };
+    environment.writing = [this](bool on) {
+        if (on) {
+            cxProgressBar->setRange(0, 0);
+            cxProgressBar->setFormat(text(tt::WritingXml));
+            SetWriting(true);
+            return;
+        }
+        SetWriting(false);
+        cxProgressBar->setRange(0, 1);
+        cxProgressBar->setFormat(QString());
+    };
+    return TransferXmlJob(TemplateFileName, ExcelFileName, OutputFileName).Run(environment) ==
+           TransferXmlJob::Result::Written;
 }
 
 void OpenXMLBuilder(const QString& TemplateFileName, const QString& ExcelFileName, bool ShowInformationDialog,

@@ -205,31 +205,29 @@ TDialogTelvaranPUBAktarimTemplate::TDialogTelvaranPUBAktarimTemplate(QWidget* Ow
                 const int row = RowOf(item);
                 if (row < 0)
                     return;
-                TemplateRow& r = Model.Rows[static_cast<std::size_t>(row)];
                 bool reshape = false;
                 switch (column) {
                 case 0:
-                    r.Order = item->text(0).toInt();
-                    SortByOrder(Model.Rows);
+                    Model.SetOrder(row, item->text(0));
                     reshape = true;
                     break;
                 case 1:
-                    r.SrcFieldDesc = item->text(1).left(kTemplateTextSize);
+                    Model.SetDescription(row, item->text(1));
                     break;
                 case 2:
-                    r.SrcFieldName = item->text(2).left(kTemplateTextSize);
+                    Model.SetFieldName(row, item->text(2));
                     break;
                 case 4:
-                    r.XMLSection = item->checkState(4) == Qt::Checked;
+                    Model.SetSection(row, item->checkState(4) == Qt::Checked);
                     break;
                 case 5:
-                    r.ParentId = item->text(5).toInt();
+                    Model.SetParentId(row, item->text(5));
                     reshape = true;
                     break;
                 case 3:
                     // "Excel Sahası" only changes by dragging a column onto the row.
                     fFilling = true;
-                    item->setText(3, r.DstFieldName);
+                    item->setText(3, Model.Rows[static_cast<std::size_t>(row)].DstFieldName);
                     fFilling = false;
                     return;
                 default:
@@ -238,7 +236,6 @@ TDialogTelvaranPUBAktarimTemplate::TDialogTelvaranPUBAktarimTemplate(QWidget* Ow
                 // A new order or parent moves the row; the tree is rebuilt once the edit has ended.
                 if (reshape)
                     QTimer::singleShot(0, this, [this] { Refresh(); });
-                Model.Modified = true;
             });
     connect(cxDBTreeListSrcFields, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu;

@@ -6,6 +6,7 @@
 #include "framework/Threads.h"
 #include "framework/Utils.h"
 #include "vendorlink/UpdateDownload.h"
+#include "vendorlink/UpdateRowsModel.h"
 #include "vendorlink/VendorTexts.h"
 
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,13 +28,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Column { ColSelected, ColDescription, ColTarget, ColProgress, ColumnCount };
-constexpr int RoleCode = Qt::UserRole;
-constexpr int RoleCrc = Qt::UserRole + 1;
-constexpr int RoleSize = Qt::UserRole + 2;
+using enum UpdateRowsModel::Column;
 
 // The grid's empty text, laid over its viewport.
-QLabel* EmptyText(QTableWidget* grid, const char16_t* text) {
+QLabel* EmptyText(QAbstractItemView* grid, const char16_t* text) {
     auto* label = new QLabel(QString::fromUtf16(text), grid->viewport());
     label->setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(grid->viewport());
@@ -65,11 +64,10 @@ TDialogTelvaranDownLoads::TDialogTelvaranDownLoads(UpdateSetup Setup, FtpSetting
     fGrids = new QWidget;
     auto* grids = new QVBoxLayout(fGrids);
     grids->setContentsMargins(0, 0, 0, 0);
-    cxGridUpDates = new QTableWidget(0, ColumnCount);
+    fUpDates = new UpdateRowsModel(this);
+    cxGridUpDates = new QTableView;
     cxGridUpDates->setObjectName(u"cxGridUpDates"_s);
-    cxGridUpDates->setHorizontalHeaderLabels({QString(), text(vendortexts::UpdatesColumnApplication),
-                                              text(vendortexts::UpdatesColumnTarget),
-                                              text(vendortexts::UpdatesColumnProgress)});
+    cxGridUpDates->setModel(fUpDates);
     cxGridUpDates->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGridUpDates->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGridUpDates->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -100,7 +98,8 @@ TDialogTelvaranDownLoads::TDialogTelvaranDownLoads(UpdateSetup Setup, FtpSetting
         bar->insertWidget(1, fButtonUpDate);
     OkButton()->setText(text(vendortexts::ButtonClose));
     connect(fButtonUpDate, &QPushButton::clicked, this, [this] { StartDownload(); });
-    connect(cxGridUpDates, &QTableWidget::currentCellChanged, this, [this] { FocusedRowChanged(); });
+    connect(cxGridUpDates->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { FocusedRowChanged(); });
     resize(720, 480);
 
     LockFile.acquire(fSetup.lockFile());
@@ -138,9 +137,9 @@ void TDialogTelvaranDownLoads::SetRunning(bool On) {
 }
 
 void TDialogTelvaranDownLoads::UpdateButtons() {
-    fButtonUpDate->setEnabled(cxGridUpDates->rowCount() > 0 && !Running && UpDateButtonEnabled);
+    fButtonUpDate->setEnabled(fUpDates->rowCount() > 0 && !Running && UpDateButtonEnabled);
     OkButton()->setEnabled(!Running);
-    fEmptyUpDates->setVisible(cxGridUpDates->rowCount() == 0);
+    fEmptyUpDates->setVisible(fUpDates->rowCount() == 0);
     fEmptyDescriptions->setVisible(cxGridDescriptions->rowCount() == 0);
 }
 
@@ -158,7 +157,6 @@ void TDialogTelvaranDownLoads::StartCheck() {
         },
         true);
     UpDateList = std::move(items);
-    DescriptionList = result.Descriptions;
     fChecked = true;
     FillGrid(result);
     ShowChecking(false);
@@ -174,68 +172,31 @@ void TDialogTelvaranDownLoads::StartCheck() {
 }
 
 void TDialogTelvaranDownLoads::FillGrid(const UpdateCheckResult& Result) {
-    cxGridUpDates->setRowCount(0);
-    for (const UpdateRow& row : Result.Rows) {
-        const int at = cxGridUpDates->rowCount();
-        cxGridUpDates->insertRow(at);
-        auto* check = new QTableWidgetItem;
-        check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        check->setCheckState(row.Selected ? Qt::Checked : Qt::Unchecked);
-        check->setData(RoleCode, row.AppName);
-        check->setData(RoleCrc, static_cast<qlonglong>(row.CRC));
-        check->setData(RoleSize, static_cast<qlonglong>(row.AppSize));
-        cxGridUpDates->setItem(at, ColSelected, check);
-        cxGridUpDates->setItem(at, ColDescription, new QTableWidgetItem(row.AppDescription.left(100)));
-        cxGridUpDates->setItem(at, ColTarget, new QTableWidgetItem(row.AppTarget.left(400)));
-        cxGridUpDates->setItem(at, ColProgress, new QTableWidgetItem(u"0"_s));
-    }
+    fUpDates->SetRows(Result.Rows, Result.Descriptions);
     cxGridUpDates->resizeColumnToContents(ColSelected);
-    if (cxGridUpDates->rowCount() > 0)
-        cxGridUpDates->setCurrentCell(0, ColDescription);
+    if (fUpDates->rowCount() > 0)
+        cxGridUpDates->setCurrentIndex(fUpDates->index(0, ColDescription));
     FocusedRowChanged();
 }
 
 void TDialogTelvaranDownLoads::FocusedRowChanged() {
     cxGridDescriptions->setRowCount(0);
-    const int row = cxGridUpDates->currentRow();
-    if (row >= 0 && cxGridUpDates->item(row, ColSelected)) {
-        const qlonglong crc = cxGridUpDates->item(row, ColSelected)->data(RoleCrc).toLongLong();
-        for (const auto& note : DescriptionList) {
-            if (note.CRC != crc)
-                continue;
-            const int at = cxGridDescriptions->rowCount();
-            cxGridDescriptions->insertRow(at);
-            cxGridDescriptions->setItem(at, 0, new QTableWidgetItem(note.Description.left(200)));
-        }
-        if (cxGridDescriptions->rowCount() > 0)
-            cxGridDescriptions->setCurrentCell(0, 0);
+    for (const QString& note : fUpDates->Notes(cxGridUpDates->currentIndex().row())) {
+        const int at = cxGridDescriptions->rowCount();
+        cxGridDescriptions->insertRow(at);
+        cxGridDescriptions->setItem(at, 0, new QTableWidgetItem(note));
     }
+    if (cxGridDescriptions->rowCount() > 0)
+        cxGridDescriptions->setCurrentCell(0, 0);
     UpdateButtons();
 }
 
 int TDialogTelvaranDownLoads::OfferedCount() const {
-    return cxGridUpDates->rowCount();
-}
-
-std::vector<UpdateRow> TDialogTelvaranDownLoads::RowsFromGrid() const {
-    std::vector<UpdateRow> rows;
-    for (int row = 0; row < cxGridUpDates->rowCount(); ++row) {
-        const QTableWidgetItem* check = cxGridUpDates->item(row, ColSelected);
-        UpdateRow item;
-        item.Selected = check->checkState() == Qt::Checked;
-        item.AppName = check->data(RoleCode).toString();
-        item.AppDescription = cxGridUpDates->item(row, ColDescription)->text();
-        item.AppTarget = cxGridUpDates->item(row, ColTarget)->text();
-        item.CRC = check->data(RoleCrc).toLongLong();
-        item.AppSize = check->data(RoleSize).toLongLong();
-        rows.push_back(item);
-    }
-    return rows;
+    return fUpDates->rowCount();
 }
 
 void TDialogTelvaranDownLoads::SetRowProgress(int Row, int64_t Percent) {
-    if (QTableWidgetItem* item = cxGridUpDates->item(Row, ColProgress))
-        item->setText(QString::number(Percent));
+    fUpDates->SetProgress(Row, Percent);
 }
 
 void TDialogTelvaranDownLoads::SetUnpacking(int Row, const QString& Entry) {
@@ -251,18 +212,18 @@ void TDialogTelvaranDownLoads::StartDownload() {
     // No rows is no selection too: a forced module whose package is missing ends in the warning.
     if (Running || !UpDateButtonEnabled)
         return;
-    std::vector<UpdateRow> rows = RowsFromGrid();
-    if (std::none_of(rows.begin(), rows.end(), [](const UpdateRow& row) { return row.Selected; })) {
+    std::vector<UpdateRow> rows = fUpDates->Rows();
+    if (!fUpDates->AnySelected()) {
         ShowWarning(text(vendortexts::UpdatesSelectOne), QString(), 10);
         return;
     }
     SetRunning(true);
-    const int remembered = cxGridUpDates->currentRow();
+    const int remembered = cxGridUpDates->currentIndex().row();
     cxGridUpDates->setFocus();
     cxGridUpDates->setEnabled(false);
     cxGridUpDates->setColumnWidth(ColDescription, std::max(300, cxGridUpDates->columnWidth(ColDescription)));
     cxGridUpDates->setColumnHidden(ColProgress, false);
-    cxGridUpDates->setCurrentCell(0, ColDescription);
+    cxGridUpDates->setCurrentIndex(fUpDates->index(0, ColDescription));
 
     DownloadResult result;
     QPointer<TDialogTelvaranDownLoads> self(this);
@@ -294,7 +255,7 @@ void TDialogTelvaranDownLoads::StartDownload() {
     QCoreApplication::processEvents(); // the last posted progress
     fUnpackText->hide();
     if (remembered >= 0)
-        cxGridUpDates->setCurrentCell(remembered, ColDescription);
+        cxGridUpDates->setCurrentIndex(fUpDates->index(remembered, ColDescription));
     cxGridUpDates->setEnabled(true);
     cxGridUpDates->setFocus();
     UpDateButtonEnabled = false;

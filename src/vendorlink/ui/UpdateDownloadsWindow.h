@@ -12,9 +12,12 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 
 namespace telvaran {
+
+class UpdateRowsModel;
 
 // The update window: checks the transfer server, offers the changed modules with their change notes
 // and downloads the chosen ones. Exists while it holds the ".Lck" lock; without the lock it is only
@@ -40,7 +43,8 @@ public:
     bool Checked() const { return fChecked; }
 
     // Widgets, for the tray program's tests.
-    QTableWidget* GridUpDates() const { return cxGridUpDates; }
+    QTableView* GridUpDates() const { return cxGridUpDates; }
+    UpdateRowsModel* UpDates() const { return fUpDates; }
     QTableWidget* GridDescriptions() const { return cxGridDescriptions; }
     QLabel* EmptyUpDatesText() const { return fEmptyUpDates; }
     QLabel* EmptyDescriptionsText() const { return fEmptyDescriptions; }
@@ -58,7 +62,6 @@ private:
     void SetRunning(bool On);
     void UpdateButtons();
     void ShowChecking(bool On);
-    std::vector<UpdateRow> RowsFromGrid() const;
     void SetRowProgress(int Row, int64_t Percent);
     void SetUnpacking(int Row, const QString& Entry);
 
@@ -66,7 +69,6 @@ private:
     FtpSettings fFtp;
     QTemporaryDir fWork;
     std::vector<TUpDateItem> UpDateList;
-    std::vector<TDescriptionItem> DescriptionList;
     UpdateLock LockFile;
     bool Running = false;
     bool UpDateButtonEnabled = true;
@@ -79,7 +81,8 @@ private:
     QProgressBar* fWaitBar = nullptr;
     QLabel* fUnpackText = nullptr;
     QWidget* fGrids = nullptr;
-    QTableWidget* cxGridUpDates = nullptr;
+    UpdateRowsModel* fUpDates = nullptr;
+    QTableView* cxGridUpDates = nullptr;
     QTableWidget* cxGridDescriptions = nullptr;
     QLabel* fEmptyUpDates = nullptr;
     QLabel* fEmptyDescriptions = nullptr;

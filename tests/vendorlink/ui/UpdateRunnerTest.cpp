@@ -11,10 +11,12 @@
 #include "framework/StringConversions.h"
 #include "platform/CodePage.h"
 #include "vendorlink/ui/UpdateDownloadsWindow.h"
+#include "vendorlink/UpdateRowsModel.h"
 #include "vendorlink/VendorTexts.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <map>
@@ -81,8 +83,8 @@ TEST_F(UpdateRunnerTest, StartUpShowsTheWindowOnlyWhenSomethingIsOffered) {
     onShown = [](TDialogTelvaranDownLoads& window) {
         // The check ran before the window was shown.
         EXPECT_TRUE(window.Checked());
-        ASSERT_EQ(window.GridUpDates()->rowCount(), 1);
-        EXPECT_EQ(window.GridUpDates()->item(0, 1)->text(), u"Zent - Haberler"_s);
+        ASSERT_EQ(window.UpDates()->rowCount(), 1);
+        EXPECT_EQ(window.UpDates()->index(0, 1).data().toString(), u"Zent - Haberler"_s);
         EXPECT_FALSE(window.EmptyUpDatesText()->isVisibleTo(&window));
         ASSERT_EQ(window.GridDescriptions()->rowCount(), 2);
         EXPECT_EQ(window.GridDescriptions()->item(1, 0)->text(), u"Hata düzeltmeleri"_s);
@@ -99,12 +101,12 @@ TEST_F(UpdateRunnerTest, StartUpShowsTheWindowOnlyWhenSomethingIsOffered) {
 TEST_F(UpdateRunnerTest, FromTheMenuTheDownloadInstallsAndTakesTheListOver) {
     onShown = [](TDialogTelvaranDownLoads& window) {
         waitForCheck(window);
-        ASSERT_EQ(window.GridUpDates()->rowCount(), 1);
+        ASSERT_EQ(window.UpDates()->rowCount(), 1);
         window.ButtonUpDate()->click();
         EXPECT_TRUE(window.DownloadDone());
         EXPECT_FALSE(window.ButtonUpDate()->isEnabled());
         EXPECT_FALSE(window.GridUpDates()->isColumnHidden(3));
-        EXPECT_EQ(window.GridUpDates()->item(0, 3)->text(), u"100"_s);
+        EXPECT_EQ(window.UpDates()->index(0, 3).data().toString(), u"100"_s);
     };
     run(TCallMode::cmFromMenu);
     EXPECT_EQ(shown, 1);
@@ -117,7 +119,7 @@ TEST_F(UpdateRunnerTest, FromTheMenuWithNothingNewTheGridsSayNothing) {
     fDir.write("ftp/UpDates/CRC.Ini", "[CRC]\r\nHbr=1\r\nBil=7\r\n");
     onShown = [](TDialogTelvaranDownLoads& window) {
         waitForCheck(window);
-        EXPECT_EQ(window.GridUpDates()->rowCount(), 0);
+        EXPECT_EQ(window.UpDates()->rowCount(), 0);
         EXPECT_TRUE(window.EmptyUpDatesText()->isVisibleTo(&window));
         EXPECT_EQ(window.EmptyUpDatesText()->text(), u"<Yeni Güncelleme Yok>"_s);
         EXPECT_TRUE(window.EmptyDescriptionsText()->isVisibleTo(&window));
@@ -132,14 +134,14 @@ TEST_F(UpdateRunnerTest, NotesFollowTheFocusedModuleAndNoSelectionIsRefused) {
     fDir.write("ftp/UpDates/CRC.Ini", "[CRC]\r\nHbr=2\r\nBil=8\r\n");
     onShown = [](TDialogTelvaranDownLoads& window) {
         waitForCheck(window);
-        QTableWidget* grid = window.GridUpDates();
-        ASSERT_EQ(grid->rowCount(), 2);
+        UpdateRowsModel* rows = window.UpDates();
+        ASSERT_EQ(rows->rowCount(), 2);
         EXPECT_EQ(window.GridDescriptions()->rowCount(), 2);
-        grid->setCurrentCell(1, 1);
+        window.GridUpDates()->setCurrentIndex(rows->index(1, 1));
         EXPECT_EQ(window.GridDescriptions()->rowCount(), 0);
         EXPECT_TRUE(window.EmptyDescriptionsText()->isVisibleTo(&window));
-        for (int row = 0; row < grid->rowCount(); ++row)
-            grid->item(row, 0)->setCheckState(Qt::Unchecked);
+        for (int row = 0; row < rows->rowCount(); ++row)
+            rows->setData(rows->index(row, 0), Qt::Unchecked, Qt::CheckStateRole);
         window.ButtonUpDate()->click();
         EXPECT_FALSE(window.DownloadDone());
     };
@@ -151,8 +153,8 @@ TEST_F(UpdateRunnerTest, NotesFollowTheFocusedModuleAndNoSelectionIsRefused) {
 TEST_F(UpdateRunnerTest, TheCommandUpdatesOneModuleAtOnceEvenWhenUnchanged) {
     onShown = [](TDialogTelvaranDownLoads& window) {
         processUntil([&] { return window.DownloadDone() && !window.IsRunning(); });
-        ASSERT_EQ(window.GridUpDates()->rowCount(), 1);
-        EXPECT_EQ(window.GridUpDates()->item(0, 0)->data(Qt::UserRole).toString(), u"Bil"_s);
+        ASSERT_EQ(window.UpDates()->rowCount(), 1);
+        EXPECT_EQ(window.UpDates()->index(0, 0).data(Qt::UserRole).toString(), u"Bil"_s);
     };
     run(TCallMode::cmFromDOS, u" Bil "_s, true);
     EXPECT_EQ(shown, 1);
@@ -165,7 +167,7 @@ TEST_F(UpdateRunnerTest, ACommandForAModuleWithoutAPackageWarnsThatNoneIsSelecte
     fs::remove(fDir / "ftp/UpDates/ZentBil.ZIP");
     onShown = [](TDialogTelvaranDownLoads& window) {
         processUntil([&] { return window.Checked() && !window.IsRunning(); });
-        EXPECT_EQ(window.GridUpDates()->rowCount(), 0);
+        EXPECT_EQ(window.UpDates()->rowCount(), 0);
         EXPECT_FALSE(window.DownloadDone());
     };
     run(TCallMode::cmFromDOS, u"Bil"_s, true);
