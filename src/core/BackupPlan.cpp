@@ -1,7 +1,7 @@
 #include "core/BackupPlan.h"
 
 #include "core/Identity.h"
-#include "core/Texts.h"
+#include "core/CoreTexts.h"
 #include "framework/Utils.h"
 
 #include <QDir>
@@ -11,9 +11,9 @@ namespace telvaran {
 namespace {
 
 const BackupPlan plans[] = {
-    {BackupKind::Zent, "ArsivleZent", "CmdZIPZent", "Zent", texts::BackupWaitZent},
-    {BackupKind::ZentBri, "ArsivleZentBri", "CmdZIPZentBri", "ZentBri", texts::BackupWaitZentBri},
-    {BackupKind::ZentBriSQL, "ArsivleZentBriSQL", "CmdZIPZentBriSQL", "WinBrimsel", texts::BackupWaitZentBriSQL},
+    {BackupKind::Zent, "ArsivleZent", "CmdZIPZent", "Zent", core_texts::BackupWaitZent},
+    {BackupKind::ZentBri, "ArsivleZentBri", "CmdZIPZentBri", "ZentBri", core_texts::BackupWaitZentBri},
+    {BackupKind::ZentBriSQL, "ArsivleZentBriSQL", "CmdZIPZentBriSQL", "WinBrimsel", core_texts::BackupWaitZentBriSQL},
 };
 
 } // namespace
@@ -68,8 +68,8 @@ std::optional<QDateTime> BackupPlan::lastBackupTime(const Identity& identity) co
 
 QString BackupMenuCaption(const QString& baseCaption, const std::optional<QDateTime>& lastBackup) {
     const QString date = lastBackup ? lastBackup->toString(GetDateTimeFormat(false))
-                                    : QString::fromUtf16(texts::NotBackedUp);
-    return baseCaption + QStringLiteral("\t\t\t(") + QString::fromUtf16(texts::LastBackup) + u' ' + date + u')';
+                                    : QString::fromUtf16(core_texts::NotBackedUp);
+    return baseCaption + QStringLiteral("\t\t\t(") + QString::fromUtf16(core_texts::LastBackup) + u' ' + date + u')';
 }
 
 } // namespace telvaran

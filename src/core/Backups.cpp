@@ -5,7 +5,7 @@
 #include "core/FolderArchiver.h"
 #include "core/Identity.h"
 #include "core/RunningCommands.h"
-#include "core/Texts.h"
+#include "core/CoreTexts.h"
 #include "framework/DataModuleCommon.h"
 #include "framework/StringConversions.h"
 #include "framework/Utils.h"
@@ -25,7 +25,7 @@ QString fill(const char16_t* pattern, const QStringList& values) {
 }
 
 void errorBalloon(const QString& message) {
-    TDataModuleCommon::instance().ShowBalloonHint(text(texts::ErrorTitle), message, 20,
+    TDataModuleCommon::instance().ShowBalloonHint(text(core_texts::ErrorTitle), message, 20,
                                                   TBalloonIconType::bitError);
 }
 
@@ -66,9 +66,9 @@ BackupJobData MakeBackupJobData(const Identity& identity, BackupKind kind, QDate
 void BackupJob(BackupJobData& data) {
     data.succeeded = false;
     if (!folderExists(data.nativeSourceFolder))
-        return errorBalloon(fill(texts::BackupSourceMissing, {data.sourceFolder}));
+        return errorBalloon(fill(core_texts::BackupSourceMissing, {data.sourceFolder}));
     if (!makeWritableFolder(data.nativeArchiveFolder))
-        return errorBalloon(fill(texts::BackupTargetMissing, {data.archiveFolder}));
+        return errorBalloon(fill(core_texts::BackupTargetMissing, {data.archiveFolder}));
 
     FolderArchiveOptions options;
     options.progress = [](int percent) {
@@ -88,11 +88,11 @@ void BackupJob(BackupJobData& data) {
     if (result.cancelled)
         return;
     if (!result.ok)
-        return errorBalloon(fill(texts::BackupArchiveFailed, {archive, result.message}));
+        return errorBalloon(fill(core_texts::BackupArchiveFailed, {archive, result.message}));
     if (!result.skipped.isEmpty())
         TDataModuleCommon::instance().ShowBalloonHint(
-            text(texts::ErrorTitle),
-            fill(texts::BackupFilesSkipped,
+            text(core_texts::ErrorTitle),
+            fill(core_texts::BackupFilesSkipped,
                  {QString::number(result.skipped.size()), skippedList(result.skipped)}),
             20, TBalloonIconType::bitWarning);
     data.succeeded = true;
@@ -106,17 +106,17 @@ bool RunBackup(TDataModuleCommonTelvaran& module, BackupKind kind) {
 
     const Identity& identity = module.identity();
     BackupJobData data = MakeBackupJobData(identity, kind, QDate::currentDate());
-    const QString question = fill(texts::BackupConfirmTitle, {data.sourceFolder, identity.GetDstPath()});
-    if (AskConfirmation(question, text(texts::BackupConfirmContent), TTaskButton::tbYes) !=
+    const QString question = fill(core_texts::BackupConfirmTitle, {data.sourceFolder, identity.GetDstPath()});
+    if (AskConfirmation(question, text(core_texts::BackupConfirmContent), TTaskButton::tbYes) !=
         TTaskButton::tbYes)
         return false;
 
-    ShowWait(text(texts::PleaseWait), text(plan.waitInformation), true);
+    ShowWait(text(core_texts::PleaseWait), text(plan.waitInformation), true);
     RunThread([&data] { BackupJob(data); }, true);
     HideWait();
 
     if (data.succeeded)
-        ShowInformation(text(texts::BackupDone), QString(), 10);
+        ShowInformation(text(core_texts::BackupDone), QString(), 10);
     return data.succeeded;
 }
 

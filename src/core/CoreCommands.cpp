@@ -5,7 +5,7 @@
 #include "core/Dispatcher.h"
 #include "core/Identity.h"
 #include "core/OptionsModel.h"
-#include "core/Texts.h"
+#include "core/CoreTexts.h"
 #include "framework/IEVersion.h"
 #include "framework/Presenter.h"
 #include "platform/CodePage.h"
@@ -16,7 +16,7 @@ namespace telvaran {
 namespace {
 
 void notAvailable(const CommandContext& context) {
-    ShowCommandError(CommandMessage(context.word(), QString::fromUtf16(texts::CommandNotAvailable)));
+    ShowCommandError(CommandMessage(context.word(), QString::fromUtf16(core_texts::CommandNotAvailable)));
 }
 
 void backup(const CommandContext& context, BackupKind kind) {

@@ -4,7 +4,7 @@
 #include "core/CoreHooks.h"
 #include "core/DataModuleCommonTelvaran.h"
 #include "core/RunningCommands.h"
-#include "core/Texts.h"
+#include "core/CoreTexts.h"
 #include "framework/Closing.h"
 #include "framework/DataModuleCommon.h"
 #include "framework/LocalLog.h"
@@ -63,7 +63,7 @@ QString CommandMessage(const QString& word, const QString& message) {
 }
 
 void ShowCommandError(const QString& message) {
-    TDataModuleCommon::instance().ShowBalloonHint(text(texts::ErrorTitle), message, 20,
+    TDataModuleCommon::instance().ShowBalloonHint(text(core_texts::ErrorTitle), message, 20,
                                                   TBalloonIconType::bitError);
 }
 
@@ -88,7 +88,7 @@ void CommandDispatcher::ExecuteCommands() {
         // A file past the bounds is no request a program writes: none of it runs, rather than
         // an arbitrary first part of it.
         if (read.status == BoundedFile::Status::TooLarge || sections.size() > kCommandFileMaxSections) {
-            const QString message = text(texts::CommandFileTooLarge).replace(u'|', path);
+            const QString message = text(core_texts::CommandFileTooLarge).replace(u'|', path);
             LogToLocalLog(message);
             ShowCommandError(message);
             return;
@@ -100,11 +100,11 @@ void CommandDispatcher::ExecuteCommands() {
             fCurrSec = QString::fromStdString(name);
             const CommandWord* command = MatchCommand(fCurrSec);
             if (!command) {
-                ShowCommandError(text(texts::UnknownCommand));
+                ShowCommandError(text(core_texts::UnknownCommand));
                 continue;
             }
             if (RunningCommands::contains(command->Handler())) {
-                ShowCommandError(CommandMessage(command->Word(), text(texts::CommandRunning)));
+                ShowCommandError(CommandMessage(command->Word(), text(core_texts::CommandRunning)));
                 continue;
             }
             Dispatch(CommandContext(fModule, *command, fCurrSec, file));
@@ -114,7 +114,7 @@ void CommandDispatcher::ExecuteCommands() {
         // left open, but what ended it is kept.
         LogToLocalLog(CommandMessage(fCurrSec, QString::fromLocal8Bit(error.what())));
     } catch (...) {
-        LogToLocalLog(CommandMessage(fCurrSec, text(texts::UnknownFailure)));
+        LogToLocalLog(CommandMessage(fCurrSec, text(core_texts::UnknownFailure)));
     }
 }
 
@@ -123,7 +123,7 @@ void CommandDispatcher::Dispatch(const CommandContext& context) {
     // A copy: a nested run may replace the registration while this handler runs.
     const CommandHandler handler = handlers().value(command.Handler());
     if (!handler) {
-        ShowCommandError(CommandMessage(command.Word(), text(texts::CommandNotAvailable)));
+        ShowCommandError(CommandMessage(command.Word(), text(core_texts::CommandNotAvailable)));
         return;
     }
     CommandContext own = context;

@@ -1,6 +1,6 @@
 #include "core/StartupRules.h"
 
-#include "core/Texts.h"
+#include "core/CoreTexts.h"
 #include "framework/TurkishText.h"
 #include "platform/Registry.h"
 
@@ -28,7 +28,7 @@ bool CleanRunKey(const QString& programFile) {
 }
 
 QString GreetingTitle() {
-    return QString::fromUtf16(texts::GreetingTitle).replace(u'|', QString::fromUtf16(texts::ApplicationTitle));
+    return QString::fromUtf16(core_texts::GreetingTitle).replace(u'|', QString::fromUtf16(core_texts::ApplicationTitle));
 }
 
 } // namespace telvaran

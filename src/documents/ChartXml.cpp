@@ -10,7 +10,7 @@
 #include "framework/Threads.h"
 #include "framework/Utils.h"
 #include "framework/WaitWindow.h"
-#include "core/Texts.h"
+#include "core/CoreTexts.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -140,7 +140,7 @@ void CmdFillXML(CommandContext& context) {
     const QString source = context.ReadKey(QStringLiteral("KaynakDosya"));
     const CodePage ansi = context.identity().context().ansiCodePage;
     QString result;
-    ShowWait(text(texts::PleaseWait), text(tt::PreparingFile), true);
+    ShowWait(text(core_texts::PleaseWait), text(tt::PreparingFile), true);
     RunThread([&] { result = FillChartXml(source, target, ansi); }, true);
     HideWait();
     if (!result.isEmpty())

@@ -5,7 +5,7 @@
 #include "core/Dispatcher.h"
 #include "core/Identity.h"
 #include "core/Overrides.h"
-#include "core/Texts.h"
+#include "core/CoreTexts.h"
 #include "documents/CellDefinitionSplitter.h"
 #include "framework/Messages.h"
 #include "framework/StringConversions.h"
@@ -432,7 +432,7 @@ void CmdFillTpl(CommandContext& context) {
         TThreadEx* worker = TThreadEx::Current();
         return worker && !worker->CheckPoint();
     };
-    ShowWait(text(texts::PleaseWait), text(documents_texts::PreparingFile), true);
+    ShowWait(text(core_texts::PleaseWait), text(documents_texts::PreparingFile), true);
     RunThread([&] { RunFillTemplate(keys, environment); }, true);
     HideWait();
 }

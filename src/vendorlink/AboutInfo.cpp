@@ -6,7 +6,7 @@
 #include "platform/AppDir.h"
 #include "platform/SystemInfo.h"
 #include "vendorlink/CustomerLookup.h"
-#include "vendorlink/VendorTexts.h"
+#include "vendorlink/VendorLinkTexts.h"
 
 #include <QLocale>
 #include <QMutex>
@@ -26,9 +26,9 @@ QString RunningTimeText(std::int64_t seconds) {
         std::int64_t size;
         const char16_t* name;
     };
-    static const Unit units[] = {{31557600, vendortexts::UnitYear}, {2592000, vendortexts::UnitMonth},
-                                 {86400, vendortexts::UnitDay},     {3600, vendortexts::UnitHour},
-                                 {60, vendortexts::UnitMinute},     {1, vendortexts::UnitSecond}};
+    static const Unit units[] = {{31557600, vendorlink_texts::UnitYear}, {2592000, vendorlink_texts::UnitMonth},
+                                 {86400, vendorlink_texts::UnitDay},     {3600, vendorlink_texts::UnitHour},
+                                 {60, vendorlink_texts::UnitMinute},     {1, vendorlink_texts::UnitSecond}};
     QStringList parts;
     std::int64_t rest = std::max<std::int64_t>(0, seconds);
     for (const Unit& unit : units) {

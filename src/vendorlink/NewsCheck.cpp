@@ -2,7 +2,7 @@
 
 #include "framework/Shell.h"
 #include "framework/StringConversions.h"
-#include "vendorlink/VendorTexts.h"
+#include "vendorlink/VendorLinkTexts.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -122,18 +122,18 @@ const TNewsRow* findNews(const std::vector<TNewsRow>& news, int id) {
 // The installation's row, written; its Client_Id, or nullopt after the error balloon.
 std::optional<int> registerClient(QSqlDatabase& db, const TNewsClient& client, const TNewsEnvironment& env) {
     const auto error = [&](const char16_t* message) {
-        env.ShowBalloon(text(vendortexts::ErrorTitle), text(message), 20, TBalloonIconType::bitError);
+        env.ShowBalloon(text(vendorlink_texts::ErrorTitle), text(message), 20, TBalloonIconType::bitError);
         return std::nullopt;
     };
     std::optional<int> clientId;
     try {
         if (!db.isOpen() && !db.open())
-            return error(vendortexts::ClientTableNotOpened);
+            return error(vendorlink_texts::ClientTableNotOpened);
         QSqlQuery query = exec(db, kClients, {{QStringLiteral(":Param_GUId"), client.GUId}});
         if (query.next())
             clientId = query.record().value(QStringLiteral("Client_Id")).toInt();
     } catch (const DatabaseError&) {
-        return error(vendortexts::ClientTableNotOpened);
+        return error(vendorlink_texts::ClientTableNotOpened);
     }
     try {
         const auto licenseNo = wholeNumber(client.LicenseNo);
@@ -169,7 +169,7 @@ std::optional<int> registerClient(QSqlDatabase& db, const TNewsClient& client, c
             clientId = query.record().value(QStringLiteral("Client_Id")).toInt();
         }
     } catch (const DatabaseError&) {
-        return error(vendortexts::ClientNotSaved);
+        return error(vendorlink_texts::ClientNotSaved);
     }
     return clientId;
 }
@@ -278,14 +278,14 @@ void TNewsCheck::Run(QSqlDatabase& db, const TNewsClient& client, const TNewsEnv
     try {
         createMissingViews(db, *clientId);
     } catch (const DatabaseError&) {
-        env.ShowBalloon(text(vendortexts::ErrorTitle), text(vendortexts::NewNewsFailed), 20,
+        env.ShowBalloon(text(vendorlink_texts::ErrorTitle), text(vendorlink_texts::NewNewsFailed), 20,
                         TBalloonIconType::bitError);
         return;
     }
     try {
         showOneDueItem(db, *clientId, env, state);
     } catch (const DatabaseError&) {
-        env.ShowBalloon(text(vendortexts::ErrorTitle), text(vendortexts::OldNewsFailed), 20,
+        env.ShowBalloon(text(vendorlink_texts::ErrorTitle), text(vendorlink_texts::OldNewsFailed), 20,
                         TBalloonIconType::bitError);
     }
 }

@@ -7,7 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/InstallConfig.h"
 #include "platform/Process.h"
-#include "vendorlink/VendorTexts.h"
+#include "vendorlink/VendorLinkTexts.h"
 
 #include <cerrno>
 #include <cstdio>

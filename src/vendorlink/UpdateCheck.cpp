@@ -5,7 +5,7 @@
 #include "framework/Utils.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
-#include "vendorlink/VendorTexts.h"
+#include "vendorlink/VendorLinkTexts.h"
 
 #include <filesystem>
 #include <map>
@@ -27,19 +27,19 @@ const FtpEntry* FindEntry(const std::vector<FtpEntry>& entries, const QString& n
 } // namespace
 
 ModuleInfo DescribeModule(const QString& code, const UpdateSetup& setup) {
-    static const std::map<QString, const char16_t*> vendorModules = {{u"Bil"_s, vendortexts::ModuleBil},
-                                                                     {u"Isl"_s, vendortexts::ModuleIsl},
-                                                                     {u"Per"_s, vendortexts::ModulePer},
-                                                                     {u"Sab"_s, vendortexts::ModuleSab},
-                                                                     {u"BYo"_s, vendortexts::ModuleBYo}};
+    static const std::map<QString, const char16_t*> vendorModules = {{u"Bil"_s, vendorlink_texts::ModuleBil},
+                                                                     {u"Isl"_s, vendorlink_texts::ModuleIsl},
+                                                                     {u"Per"_s, vendorlink_texts::ModulePer},
+                                                                     {u"Sab"_s, vendorlink_texts::ModuleSab},
+                                                                     {u"BYo"_s, vendorlink_texts::ModuleBYo}};
     if (code == u"Hbr"_s)
-        return {QString::fromUtf16(vendortexts::ModuleHbr), setup.OwnFolder};
+        return {QString::fromUtf16(vendorlink_texts::ModuleHbr), setup.OwnFolder};
     if (auto it = vendorModules.find(code); it != vendorModules.end())
         return {QString::fromUtf16(it->second), setup.ZentFolder};
     if (code == u"Bri"_s)
-        return {QString::fromUtf16(vendortexts::ModuleBri), setup.BriFolder};
+        return {QString::fromUtf16(vendorlink_texts::ModuleBri), setup.BriFolder};
     if (code == u"BriSQL"_s)
-        return {QString::fromUtf16(vendortexts::ModuleBriSQL), setup.BriSQLFolder};
+        return {QString::fromUtf16(vendorlink_texts::ModuleBriSQL), setup.BriSQLFolder};
     return {};
 }
 
@@ -47,28 +47,28 @@ QString UpdateProblemText(const UpdateProblem& problem) {
     const char16_t* pattern = nullptr;
     switch (problem.Reason) {
     case UpdateRefusal::ListingTooLarge:
-        pattern = vendortexts::UpdatesListingTooLarge;
+        pattern = vendorlink_texts::UpdatesListingTooLarge;
         break;
     case UpdateRefusal::FileTooLarge:
-        pattern = vendortexts::UpdatesFileTooLarge;
+        pattern = vendorlink_texts::UpdatesFileTooLarge;
         break;
     case UpdateRefusal::UnpackedTooLarge:
-        pattern = vendortexts::UpdatesUnpackedTooLarge;
+        pattern = vendorlink_texts::UpdatesUnpackedTooLarge;
         break;
     case UpdateRefusal::UnsafeNames:
-        pattern = vendortexts::UpdatesUnsafePackage;
+        pattern = vendorlink_texts::UpdatesUnsafePackage;
         break;
     case UpdateRefusal::UnknownModule:
-        pattern = vendortexts::UpdatesUnknownModule;
+        pattern = vendorlink_texts::UpdatesUnknownModule;
         break;
     case UpdateRefusal::SignatureMissing:
-        pattern = vendortexts::UpdatesSignatureMissing;
+        pattern = vendorlink_texts::UpdatesSignatureMissing;
         break;
     case UpdateRefusal::SignatureInvalid:
-        pattern = vendortexts::UpdatesSignatureInvalid;
+        pattern = vendorlink_texts::UpdatesSignatureInvalid;
         break;
     case UpdateRefusal::KeyInvalid:
-        pattern = vendortexts::UpdatesKeyInvalid;
+        pattern = vendorlink_texts::UpdatesKeyInvalid;
         break;
     }
     return FillPlaceholders(QString::fromUtf16(pattern), {problem.Name});

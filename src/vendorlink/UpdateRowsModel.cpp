@@ -1,6 +1,6 @@
 #include "vendorlink/UpdateRowsModel.h"
 
-#include "vendorlink/VendorTexts.h"
+#include "vendorlink/VendorLinkTexts.h"
 
 #include <algorithm>
 
@@ -97,11 +97,11 @@ QVariant UpdateRowsModel::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case ColDescription:
-        return QString::fromUtf16(vendortexts::UpdatesColumnApplication);
+        return QString::fromUtf16(vendorlink_texts::UpdatesColumnApplication);
     case ColTarget:
-        return QString::fromUtf16(vendortexts::UpdatesColumnTarget);
+        return QString::fromUtf16(vendorlink_texts::UpdatesColumnTarget);
     case ColProgress:
-        return QString::fromUtf16(vendortexts::UpdatesColumnProgress);
+        return QString::fromUtf16(vendorlink_texts::UpdatesColumnProgress);
     default:
         return QString();
     }

@@ -3,6 +3,7 @@
 #include "framework/Messages.h"
 #include "framework/WaitWindow.h"
 #include "support/TempDir.h"
+#include "support/qt/NotifyLog.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,7 @@ using telvaran::test::TempDir;
 namespace {
 
 QStringList LoggedFields(const TempDir& dir) {
-    QStringList lines;
-    for (const QString& line :
-         QString::fromStdString(dir.read("notify.log")).split(u'\n', Qt::SkipEmptyParts))
-        lines << line.section(u'\t', 1);
-    return lines;
+    return test::NotifyLogLines(dir / "notify.log");
 }
 
 // Records what logic asked to show and answers with a button of its choice.

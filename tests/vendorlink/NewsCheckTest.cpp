@@ -2,7 +2,7 @@
 
 #include "VendorDatabaseFixture.h"
 #include "framework/StringConversions.h"
-#include "vendorlink/VendorTexts.h"
+#include "vendorlink/VendorLinkTexts.h"
 
 #include <QMutex>
 #include <gtest/gtest.h>
@@ -260,23 +260,23 @@ struct ErrorCase {
 TEST_F(NewsCheckTest, EveryFailureEndsInItsErrorBalloon) {
     const TNewsClient good = fClient;
     const ErrorCase cases[] = {
-        {"no client table", "Drop Table oClients", good, vendortexts::ClientTableNotOpened},
+        {"no client table", "Drop Table oClients", good, vendorlink_texts::ClientTableNotOpened},
         {"TeamViewer id not a number",
          nullptr,
          {kGUId, QStringLiteral("1234"), QStringLiteral("001"), QStringLiteral("98x")},
-         vendortexts::ClientNotSaved},
+         vendorlink_texts::ClientNotSaved},
         {"licence not a number",
          nullptr,
          {kGUId, QStringLiteral("12a"), QStringLiteral("001"), QStringLiteral("5")},
-         vendortexts::ClientNotSaved},
+         vendorlink_texts::ClientNotSaved},
         {"client table read-only",
          "Create Trigger NoInsert Before Insert On oClients Begin Select Raise(Abort, 'x'); End", good,
-         vendortexts::ClientNotSaved},
-        {"no views table", "Drop Table oViews", good, vendortexts::NewNewsFailed},
+         vendorlink_texts::ClientNotSaved},
+        {"no views table", "Drop Table oViews", good, vendorlink_texts::NewNewsFailed},
         {"views without last-view column",
          "Drop Table oViews;\nCreate Table oViews (View_Id INTEGER PRIMARY KEY, View_News_Id INTEGER, "
          "View_Client_Id INTEGER, View_Active BOOLEAN, View_Remaining INTEGER, View_Clicked BOOLEAN);",
-         good, vendortexts::OldNewsFailed},
+         good, vendorlink_texts::OldNewsFailed},
     };
     int n = 0;
     for (const ErrorCase& c : cases) {
@@ -291,11 +291,11 @@ TEST_F(NewsCheckTest, EveryFailureEndsInItsErrorBalloon) {
         fClient = c.client;
         const auto balloons = Check();
         ASSERT_EQ(balloons.size(), 1u);
-        EXPECT_EQ(balloons[0].Title, text(vendortexts::ErrorTitle));
+        EXPECT_EQ(balloons[0].Title, text(vendorlink_texts::ErrorTitle));
         EXPECT_EQ(balloons[0].Text, text(c.message));
         EXPECT_EQ(balloons[0].TimeOut, 20);
         EXPECT_EQ(balloons[0].Icon, TBalloonIconType::bitError);
-        if (c.message == vendortexts::ClientNotSaved) {
+        if (c.message == vendorlink_texts::ClientNotSaved) {
             EXPECT_EQ(Value(QStringLiteral("Select Count(*) From oClients")).toInt(), 0);
         }
     }
@@ -306,7 +306,7 @@ TEST_F(NewsCheckTest, UnreachableDatabaseCannotOpenTheClientTable) {
     fModule->SetConnectionStringZezod(config);
     const auto balloons = Check();
     ASSERT_EQ(balloons.size(), 1u);
-    EXPECT_EQ(balloons[0].Text, text(vendortexts::ClientTableNotOpened));
+    EXPECT_EQ(balloons[0].Text, text(vendorlink_texts::ClientTableNotOpened));
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "vendorlink/CustomerLookup.h"
 #include "vendorlink/NewsCheck.h"
 #include "vendorlink/NewsNotifier.h"
-#include "vendorlink/VendorTexts.h"
+#include "vendorlink/VendorLinkTexts.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -313,7 +313,7 @@ TEST_F(PostgresNewsTest, UnreachableServerGivesTheBalloonAndTheNextCheckOneInter
     ASSERT_TRUE(finished.wait(120000));
     EXPECT_EQ(c.fTimer, (QList<bool>{false, true}));
     EXPECT_EQ(TakeBalloons(),
-              QStringList{QStringLiteral("Hata: ") + QString::fromUtf16(vendortexts::ClientTableNotOpened)});
+              QStringList{QStringLiteral("Hata: ") + QString::fromUtf16(vendorlink_texts::ClientTableNotOpened)});
 }
 
 TEST_F(PostgresNewsTest, SilentServerDoesNotHoldUpTheTray) {
@@ -340,7 +340,7 @@ TEST_F(PostgresNewsTest, SilentServerDoesNotHoldUpTheTray) {
     ASSERT_TRUE(finished.count() > 0 || finished.wait(120000));
     EXPECT_EQ(c.fTimer, (QList<bool>{false, true}));
     EXPECT_EQ(TakeBalloons(),
-              QStringList{QStringLiteral("Hata: ") + QString::fromUtf16(vendortexts::ClientTableNotOpened)});
+              QStringList{QStringLiteral("Hata: ") + QString::fromUtf16(vendorlink_texts::ClientTableNotOpened)});
 }
 
 // TLS to the vendor's PostgreSQL server: with Encrypt required the server's certificate and name

@@ -1,5 +1,5 @@
 #include "UpdateFixture.h"
-#include "vendorlink/VendorTexts.h"
+#include "vendorlink/VendorLinkTexts.h"
 
 namespace telvaran {
 namespace {
@@ -64,7 +64,7 @@ TEST_F(UpdateCheckTest, ChangedModulesAreOfferedWithSizeTargetAndNotes) {
 
     const UpdateRow& hbr = result.Rows[0];
     EXPECT_EQ(hbr.AppName, u"Hbr"_s);
-    EXPECT_EQ(hbr.AppDescription, QString::fromUtf16(vendortexts::ModuleHbr));
+    EXPECT_EQ(hbr.AppDescription, QString::fromUtf16(vendorlink_texts::ModuleHbr));
     EXPECT_EQ(hbr.AppTarget, setup.OwnFolder);
     EXPECT_EQ(hbr.CRC, 101);
     EXPECT_EQ(hbr.AppSize, 1234);

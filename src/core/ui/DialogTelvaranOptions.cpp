@@ -1,7 +1,7 @@
 #include "core/ui/DialogTelvaranOptions.h"
 
 #include "core/Identity.h"
-#include "core/Texts.h"
+#include "core/CoreTexts.h"
 #include "framework/Closing.h"
 #include "framework/DialogHold.h"
 #include "framework/ui/FormRoot.h"
@@ -37,40 +37,40 @@ TDialogTelvaranOptions::TDialogTelvaranOptions(Identity& identity, bool firstRun
     // The caller owns the dialog and reads its values after exec().
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("TDialogTelvaranOptions"));
-    setWindowTitle(text(texts::OptionsCaption));
+    setWindowTitle(text(core_texts::OptionsCaption));
 
-    auto* header = new QLabel(text(texts::OptionsCaption));
+    auto* header = new QLabel(text(core_texts::OptionsCaption));
     QFont headerFont = header->font();
     headerFont.setBold(true);
     headerFont.setPixelSize(16);
     header->setFont(headerFont);
     auto* top = new QVBoxLayout(TopArea());
     top->addWidget(header);
-    top->addWidget(new QLabel(text(texts::OptionsInformation)));
+    top->addWidget(new QLabel(text(core_texts::OptionsInformation)));
 
-    cxCheckBoxStartWithOS = new QCheckBox(text(texts::OptionsStartWithOS));
+    cxCheckBoxStartWithOS = new QCheckBox(text(core_texts::OptionsStartWithOS));
     cxSpinEditMinutes = new QSpinBox;
     cxSpinEditMinutes->setRange(MinutesMinimum, MinutesMaximum);
     cxComboBoxSrcDriveZent = new QComboBox;
     cxComboBoxSrcDriveZentBri = new QComboBox;
     cxComboBoxDstDrive = new QComboBox;
     cxTextEditDescription = new QLineEdit;
-    cxLabelDescription = labelFor(texts::OptionsDescription, cxTextEditDescription);
+    cxLabelDescription = labelFor(core_texts::OptionsDescription, cxTextEditDescription);
     connect(cxTextEditDescription, &QLineEdit::textEdited, this, &TDialogTelvaranOptions::DescriptionEdited);
 
     auto* drives = new QGroupBox;
     auto* driveForm = new QFormLayout(drives);
-    driveForm->addRow(labelFor(texts::OptionsSrcDriveZent, cxComboBoxSrcDriveZent), cxComboBoxSrcDriveZent);
-    driveForm->addRow(labelFor(texts::OptionsSrcDriveZentBri, cxComboBoxSrcDriveZentBri), cxComboBoxSrcDriveZentBri);
-    driveForm->addRow(labelFor(texts::OptionsDstDrive, cxComboBoxDstDrive), cxComboBoxDstDrive);
+    driveForm->addRow(labelFor(core_texts::OptionsSrcDriveZent, cxComboBoxSrcDriveZent), cxComboBoxSrcDriveZent);
+    driveForm->addRow(labelFor(core_texts::OptionsSrcDriveZentBri, cxComboBoxSrcDriveZentBri), cxComboBoxSrcDriveZentBri);
+    driveForm->addRow(labelFor(core_texts::OptionsDstDrive, cxComboBoxDstDrive), cxComboBoxDstDrive);
     driveForm->addRow(cxLabelDescription, cxTextEditDescription);
     auto* client = new QFormLayout(ClientArea());
     client->addRow(cxCheckBoxStartWithOS);
-    client->addRow(labelFor(texts::OptionsMinutes, cxSpinEditMinutes), cxSpinEditMinutes);
+    client->addRow(labelFor(core_texts::OptionsMinutes, cxSpinEditMinutes), cxSpinEditMinutes);
     client->addRow(drives);
 
     ButtonSave = OkButton();
-    ButtonSave->setText(text(texts::OptionsSave));
+    ButtonSave->setText(text(core_texts::OptionsSave));
     ButtonCancel = CancelButton();
     if (fFirstRun) {
         ButtonCancel->hide();

@@ -8,7 +8,7 @@
 #include "core/Overrides.h"
 #include "core/RunningCommands.h"
 #include "core/StartupRules.h"
-#include "core/Texts.h"
+#include "core/CoreTexts.h"
 #include "framework/Closing.h"
 #include "framework/DataModuleCommon.h"
 #include "framework/ui/FormRoot.h"
@@ -73,7 +73,7 @@ TerminalSettings settingsOf(const Identity& identity) {
 }
 
 void notAvailable() {
-    TDataModuleCommon::instance().ShowBalloonHint(text(texts::ApplicationTitle), text(texts::NotAvailableYet), 20,
+    TDataModuleCommon::instance().ShowBalloonHint(text(core_texts::ApplicationTitle), text(core_texts::NotAvailableYet), 20,
                                                   TBalloonIconType::bitInfo);
 }
 
@@ -83,7 +83,7 @@ TFormTelvaran::TFormTelvaran(TDataModuleCommonTelvaran& module, StartArguments a
                              QWidget* parent)
     : QWidget(parent), fModule(module), fArguments(std::move(arguments)) {
     setObjectName(QStringLiteral("TFormTelvaran"));
-    setWindowTitle(text(texts::ApplicationTitle));
+    setWindowTitle(text(core_texts::ApplicationTitle));
     Creating = true;
 
     Timer1 = new QTimer(this);
@@ -169,7 +169,7 @@ void TFormTelvaran::CreateTrayIcon(bool visible) {
     connect(fMenu, &QMenu::aboutToShow, this, [this] { UpdateActions(true); });
 
     fTrayIcon = new QSystemTrayIcon(trayIconImage(), this);
-    fTrayIcon->setToolTip(text(texts::ApplicationTitle));
+    fTrayIcon->setToolTip(text(core_texts::ApplicationTitle));
     fTrayIcon->setContextMenu(fMenu);
     connect(fTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick && action(TrayItem::TrayRemoteAssistance)->isEnabled())
@@ -217,7 +217,7 @@ void TFormTelvaran::StartResident() {
     if (Hooks().ConnectToServer)
         Hooks().ConnectToServer();
     Timer1->start();
-    TDataModuleCommon::instance().ShowBalloonHint(GreetingTitle(), text(texts::GreetingText), 20,
+    TDataModuleCommon::instance().ShowBalloonHint(GreetingTitle(), text(core_texts::GreetingText), 20,
                                                   TBalloonIconType::bitInfo);
 }
 
@@ -343,7 +343,7 @@ void TFormTelvaran::Execute(TrayItem item) {
     case TrayOpenZentYouTube: {
         const QString url = trayItemUrl(item, CurrentInstallConfig());
         if (url.isEmpty())
-            TDataModuleCommon::instance().ShowBalloonHint(text(texts::ErrorTitle), text(texts::PageNotConfigured),
+            TDataModuleCommon::instance().ShowBalloonHint(text(core_texts::ErrorTitle), text(core_texts::PageNotConfigured),
                                                           20, TBalloonIconType::bitError);
         else
             OpenURLInIE(url);
@@ -388,7 +388,7 @@ bool TFormTelvaran::RequestClose() {
     if (fClosing)
         return true;
     if (AskForTerminate &&
-        AskConfirmation(text(texts::ConfirmExit), QString(), TTaskButton::tbYes) != TTaskButton::tbYes)
+        AskConfirmation(text(core_texts::ConfirmExit), QString(), TTaskButton::tbYes) != TTaskButton::tbYes)
         return false;
     FormClose();
     return true;
@@ -407,9 +407,9 @@ void TFormTelvaran::CloseForNetworkExit() {
 
 void TFormTelvaran::ApplicationExitAll() {
     if (!DontAsk) {
-        const QString title = text(texts::ApplicationTitle);
-        const QString question = text(texts::ExitAllTitle).replace(u'|', title);
-        const QString content = text(texts::ExitAllContent).replace(u'|', title);
+        const QString title = text(core_texts::ApplicationTitle);
+        const QString question = text(core_texts::ExitAllTitle).replace(u'|', title);
+        const QString content = text(core_texts::ExitAllContent).replace(u'|', title);
         if (AskConfirmation(question, content, TTaskButton::tbNo) != TTaskButton::tbYes)
             return;
     }
@@ -515,7 +515,7 @@ void TFormTelvaran::QuitWhenUnwound() {
     QTimer::singleShot(ClosingLimit, this, [] {
         if (QThread::currentThread()->loopLevel() <= 1)
             return;
-        LogToLocalLog(text(texts::JobsNotStopped) + RunningCommands::names().join(QStringLiteral(", ")));
+        LogToLocalLog(text(core_texts::JobsNotStopped) + RunningCommands::names().join(QStringLiteral(", ")));
         std::_Exit(0);
     });
 }

@@ -10,7 +10,7 @@
 #include "core/ProcessMessageQueue.h"
 #include "core/StartupRules.h"
 #include "core/ui/TerminationWatch.h"
-#include "core/Texts.h"
+#include "core/CoreTexts.h"
 #include "framework/Closing.h"
 #include "framework/DataModuleCommon.h"
 #include "framework/DialogHold.h"
@@ -51,7 +51,7 @@ public:
         } catch (const std::exception& error) {
             LogToLocalLog(QString::fromLocal8Bit(error.what()));
         } catch (...) {
-            LogToLocalLog(text(texts::UnknownFailure));
+            LogToLocalLog(text(core_texts::UnknownFailure));
         }
         return false;
     }
@@ -66,9 +66,9 @@ int reportUnusableRuntimeDir(int argc, char** argv, const RuntimeDirCheck& runti
     TelvaranApplication app(argc, argv);
     InstallWindowPresenter();
     QApplication::setApplicationName(QStringLiteral("Telvaran"));
-    QApplication::setApplicationDisplayName(text(texts::ApplicationTitle));
-    ShowError(text(texts::RuntimeFolderUnusable).replace(u'|', QString::fromStdString(runtime.folder)),
-              text(texts::RuntimeFolderUnusableContent));
+    QApplication::setApplicationDisplayName(text(core_texts::ApplicationTitle));
+    ShowError(text(core_texts::RuntimeFolderUnusable).replace(u'|', QString::fromStdString(runtime.folder)),
+              text(core_texts::RuntimeFolderUnusableContent));
     return 1;
 }
 
@@ -89,7 +89,7 @@ int RunTelvaran(int argc, char** argv, const InstallSubsystems& installSubsystem
     TelvaranApplication app(argc, argv);
     InstallWindowPresenter();
     QApplication::setApplicationName(QStringLiteral("Telvaran"));
-    QApplication::setApplicationDisplayName(text(texts::ApplicationTitle));
+    QApplication::setApplicationDisplayName(text(core_texts::ApplicationTitle));
     QApplication::setQuitOnLastWindowClosed(false);
     FormatSettings::initFromLocale();
 
@@ -121,11 +121,11 @@ int RunTelvaran(int argc, char** argv, const InstallSubsystems& installSubsystem
         CleanRunKey(identity.context().programFile);
         module.GUId = LoadOrCreateInstallationId();
         if (identity.GetTerminalNo(false).isEmpty())
-            ShowWarning(text(texts::NoTerminalNumber), QString(), 10);
+            ShowWarning(text(core_texts::NoTerminalNumber), QString(), 10);
         const TerminalSettings settings(Identity::nativePath(identity.GetTelvaranIniFileName()).toStdString(),
                                         identity.context().ansiCodePage);
         if (!settings.isConfigured()) {
-            ShowWarning(text(texts::FirstRunSettings), QString(), 10);
+            ShowWarning(text(core_texts::FirstRunSettings), QString(), 10);
             ShowOptionsDialog(identity, true);
         }
     } else if (arguments.twoArguments()) {
@@ -144,7 +144,7 @@ int RunTelvaran(int argc, char** argv, const InstallSubsystems& installSubsystem
     const QStringList stuck = TThreadMgr::instance().StopAll(ClosingLimit);
     if (!stuck.isEmpty()) {
         // A job that never returns would keep the process, and the data it uses, alive.
-        log.dxMemDataLogsInsert(text(texts::JobsNotStopped) + stuck.join(QStringLiteral(", ")));
+        log.dxMemDataLogsInsert(text(core_texts::JobsNotStopped) + stuck.join(QStringLiteral(", ")));
         std::_Exit(result);
     }
     TLocalLog::SetProgram(nullptr);

@@ -10,7 +10,7 @@
 #include "framework/Messages.h"
 #include "framework/StringConversions.h"
 #include "framework/Utils.h"
-#include "core/Texts.h"
+#include "core/CoreTexts.h"
 #include "framework/FrameworkTexts.h"
 
 #include <QApplication>
@@ -191,7 +191,7 @@ void TDialogTelvaranPUBAktarimXMLBuilder::ButtonOkExecute() {
     if (built) {
         done(QDialog::Accepted);
         if (!BreakIt && ShowInformationDialog && !startedWaiting())
-            ShowInformation(text(texts::JobDone), QString(), 10);
+            ShowInformation(text(core_texts::JobDone), QString(), 10);
         return;
     }
     if (BreakIt) {

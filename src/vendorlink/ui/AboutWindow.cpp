@@ -1,6 +1,6 @@
 #include "vendorlink/ui/AboutWindow.h"
 
-#include "core/Texts.h"
+#include "core/CoreTexts.h"
 #include "framework/FileInformation.h"
 #include "framework/LocalLog.h"
 #include "framework/Shell.h"
@@ -11,7 +11,7 @@
 #include "platform/InstallConfig.h"
 #include "platform/SystemInfo.h"
 #include "platform/Version.h"
-#include "vendorlink/VendorTexts.h"
+#include "vendorlink/VendorLinkTexts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -49,12 +49,12 @@ TDialogTelvaranAbout::TDialogTelvaranAbout(const TAboutFacts& facts, const TLoca
                                            std::function<QDateTime()> now, QWidget* owner)
     : TDialogTopBottomOk(owner), fLogSource(log), fNow(std::move(now)) {
     setObjectName(QStringLiteral("TDialogTelvaranAbout"));
-    setWindowTitle(text(vendortexts::AboutCaption));
+    setWindowTitle(text(vendorlink_texts::AboutCaption));
     if (!fNow)
         fNow = [] { return QDateTime::currentDateTime(); };
     OpenLink = [](const QString& url) { OpenURLInIE(url); };
 
-    auto* header = new QLabel(text(texts::ApplicationTitle));
+    auto* header = new QLabel(text(core_texts::ApplicationTitle));
     QFont headerFont = header->font();
     headerFont.setBold(true);
     headerFont.setPixelSize(16);
@@ -63,34 +63,34 @@ TDialogTelvaranAbout::TDialogTelvaranAbout(const TAboutFacts& facts, const TLoca
     const QString built = TFileInformation(program).LastWriteTimeText();
     auto* top = new QVBoxLayout(TopArea());
     top->addWidget(header);
-    top->addWidget(new QLabel(text(vendortexts::Version) + QStringLiteral(": ") +
+    top->addWidget(new QLabel(text(vendorlink_texts::Version) + QStringLiteral(": ") +
                               QString::fromLatin1(BuildVersion) + QStringLiteral(" - ") +
-                              text(vendortexts::Date) + QStringLiteral(": ") + built));
+                              text(vendorlink_texts::Date) + QStringLiteral(": ") + built));
 
     fTabs = new QTabWidget;
     fTabs->setTabPosition(QTabWidget::West);
-    fTabs->addTab(ContactTab(), text(vendortexts::TabContact));
+    fTabs->addTab(ContactTab(), text(vendorlink_texts::TabContact));
 
     fProperties = new QTreeWidget;
     fProperties->setObjectName(QStringLiteral("cxVerticalGrid"));
     fProperties->setColumnCount(2);
     fProperties->setHeaderHidden(true);
     fProperties->setRootIsDecorated(false);
-    auto* system = new QTreeWidgetItem(fProperties, {text(vendortexts::CategorySystem)});
+    auto* system = new QTreeWidgetItem(fProperties, {text(vendorlink_texts::CategorySystem)});
     const auto row = [](QTreeWidgetItem* category, const char16_t* caption, const QString& value) {
         return new QTreeWidgetItem(category, {text(caption), value});
     };
-    row(system, vendortexts::RowIPAddress, facts.IPAddress);
-    row(system, vendortexts::RowIEVersion, facts.IEVersion);
-    row(system, vendortexts::RowTerminalNo, facts.TerminalNo);
-    row(system, vendortexts::RowTerminalName, facts.TerminalName);
-    row(system, vendortexts::RowWorkPath, facts.WorkPath);
-    fRunningTime = row(system, vendortexts::RowRunningTime, facts.RunningTime);
-    row(system, vendortexts::RowTeamViewer, facts.TeamViewerNo);
-    fMemory = row(system, vendortexts::RowMemory, facts.Memory);
-    auto* user = new QTreeWidgetItem(fProperties, {text(vendortexts::CategoryUser)});
-    row(user, vendortexts::RowLicenseNo, facts.LicenseNo);
-    row(user, vendortexts::RowReSeller, facts.ReSeller);
+    row(system, vendorlink_texts::RowIPAddress, facts.IPAddress);
+    row(system, vendorlink_texts::RowIEVersion, facts.IEVersion);
+    row(system, vendorlink_texts::RowTerminalNo, facts.TerminalNo);
+    row(system, vendorlink_texts::RowTerminalName, facts.TerminalName);
+    row(system, vendorlink_texts::RowWorkPath, facts.WorkPath);
+    fRunningTime = row(system, vendorlink_texts::RowRunningTime, facts.RunningTime);
+    row(system, vendorlink_texts::RowTeamViewer, facts.TeamViewerNo);
+    fMemory = row(system, vendorlink_texts::RowMemory, facts.Memory);
+    auto* user = new QTreeWidgetItem(fProperties, {text(vendorlink_texts::CategoryUser)});
+    row(user, vendorlink_texts::RowLicenseNo, facts.LicenseNo);
+    row(user, vendorlink_texts::RowReSeller, facts.ReSeller);
     for (QTreeWidgetItem* category : {system, user}) {
         QFont bold = category->font(0);
         bold.setBold(true);
@@ -99,21 +99,21 @@ TDialogTelvaranAbout::TDialogTelvaranAbout(const TAboutFacts& facts, const TLoca
     }
     fProperties->expandAll();
     fProperties->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    fTabs->addTab(fProperties, text(vendortexts::TabInfo));
+    fTabs->addTab(fProperties, text(vendorlink_texts::TabInfo));
 
     fLog = new QTableWidget(0, 2);
     fLog->setObjectName(QStringLiteral("cxGridLog"));
-    fLog->setHorizontalHeaderLabels({text(vendortexts::LogDateTime), text(vendortexts::Description)});
+    fLog->setHorizontalHeaderLabels({text(vendorlink_texts::LogDateTime), text(vendorlink_texts::Description)});
     fLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fLog->verticalHeader()->hide();
     fLog->horizontalHeader()->setStretchLastSection(true);
-    fTabs->addTab(fLog, text(vendortexts::TabLog));
+    fTabs->addTab(fLog, text(vendorlink_texts::TabLog));
 
     auto* client = new QVBoxLayout(ClientArea());
     client->setContentsMargins(0, 0, 0, 0);
     client->addWidget(fTabs);
 
-    OkButton()->setText(text(vendortexts::ButtonClose));
+    OkButton()->setText(text(vendorlink_texts::ButtonClose));
     OkButton()->setFocus();
     RefreshLog();
 

@@ -1,7 +1,7 @@
 #include "vendorlink/ui/ReleaseNotesModel.h"
 
 #include "framework/StringConversions.h"
-#include "vendorlink/VendorTexts.h"
+#include "vendorlink/VendorLinkTexts.h"
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -163,9 +163,9 @@ int TUpDatesModel::columnCount(const QModelIndex& parent) const {
 QString TUpDatesModel::ProjectName(int project) {
     switch (project) {
     case 1:
-        return text(vendortexts::ProjectAccountant);
+        return text(vendorlink_texts::ProjectAccountant);
     case 2:
-        return text(vendortexts::ProjectCommercial);
+        return text(vendorlink_texts::ProjectCommercial);
     default:
         return {};
     }
@@ -174,9 +174,9 @@ QString TUpDatesModel::ProjectName(int project) {
 QString TUpDatesModel::KindName(int kind) {
     switch (kind) {
     case 1:
-        return text(vendortexts::KindNew);
+        return text(vendorlink_texts::KindNew);
     case 2:
-        return text(vendortexts::KindFix);
+        return text(vendorlink_texts::KindFix);
     default:
         return {};
     }
@@ -221,9 +221,9 @@ QVariant TUpDatesModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     if (section == ColDate)
-        return text(vendortexts::Date);
+        return text(vendorlink_texts::Date);
     if (section == ColTitle)
-        return text(vendortexts::Description);
+        return text(vendorlink_texts::Description);
     return {};
 }
 

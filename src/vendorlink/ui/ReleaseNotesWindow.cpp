@@ -4,7 +4,7 @@
 #include "framework/StringConversions.h"
 #include "framework/Threads.h"
 #include "vendorlink/DataModuleDataBaseTelvaran.h"
-#include "vendorlink/VendorTexts.h"
+#include "vendorlink/VendorLinkTexts.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -19,19 +19,19 @@ namespace telvaran {
 TDialogTelvaranUpDates::TDialogTelvaranUpDates(TDataModuleDataBaseTelvaran& database, QWidget* owner)
     : TDialogTopBottomOk(owner), fDatabase(database) {
     setObjectName(QStringLiteral("TDialogTelvaranUpDates"));
-    setWindowTitle(text(vendortexts::UpDatesCaption));
+    setWindowTitle(text(vendorlink_texts::UpDatesCaption));
     setSizeGripEnabled(true);
     resize(760, 460);
     OpenLink = [](const QString& url) { OpenURLInIE(url); };
 
-    auto* header = new QLabel(text(vendortexts::UpDatesCaption));
+    auto* header = new QLabel(text(vendorlink_texts::UpDatesCaption));
     QFont headerFont = header->font();
     headerFont.setBold(true);
     headerFont.setPixelSize(16);
     header->setFont(headerFont);
     auto* top = new QVBoxLayout(TopArea());
     top->addWidget(header);
-    top->addWidget(new QLabel(text(vendortexts::UpDatesText)));
+    top->addWidget(new QLabel(text(vendorlink_texts::UpDatesText)));
 
     fModel = new TUpDatesModel(this);
     fGrid = new QTableView;
@@ -55,7 +55,7 @@ TDialogTelvaranUpDates::TDialogTelvaranUpDates(TDataModuleDataBaseTelvaran& data
     client->setContentsMargins(0, 0, 0, 0);
     client->addWidget(fGrid);
 
-    OkButton()->setText(text(vendortexts::ButtonClose));
+    OkButton()->setText(text(vendorlink_texts::ButtonClose));
     OkButton()->setEnabled(false);
 }
 

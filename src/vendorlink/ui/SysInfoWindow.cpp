@@ -1,15 +1,15 @@
 #include "vendorlink/ui/SysInfoWindow.h"
 
 #include "core/CoreHooks.h"
-#include "core/Texts.h"
+#include "core/CoreTexts.h"
 #include "framework/InstallSettings.h"
 #include "framework/Messages.h"
 #include "framework/StringConversions.h"
 #include "framework/Threads.h"
 #include "platform/AppDir.h"
-#include "platform/DataProtection.h"
 #include "platform/InstallConfig.h"
-#include "vendorlink/VendorTexts.h"
+#include "vendorlink/TransferServers.h"
+#include "vendorlink/VendorLinkTexts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -29,17 +29,6 @@ namespace {
 QPointer<TDialogTelvaranSysInfo> gWindow;
 } // namespace
 
-FtpSettings SystemInfoServer(const InstallConfig& Config) {
-    FtpSettings settings;
-    settings.Host = Config.Assistance.Host;
-    settings.Port = Config.Transfer.Port;
-    settings.User = Config.Transfer.User;
-    settings.Password = DataProtection::unprotect(Config.Transfer.Password).value_or(std::string());
-    settings.UseTls = Config.Transfer.Tls == TlsMode::Required;
-    settings.CaBundle = Config.System.CaBundle;
-    return settings;
-}
-
 TDialogTelvaranSysInfo::TDialogTelvaranSysInfo(SysInfoFiles Files,
                                                std::vector<std::vector<std::string>> Commands,
                                                FtpSettings Ftp, QWidget* Owner)
@@ -47,10 +36,10 @@ TDialogTelvaranSysInfo::TDialogTelvaranSysInfo(SysInfoFiles Files,
       fFtp(std::move(Ftp)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(u"TDialogTelvaranSysInfo"_s);
-    setWindowTitle(text(vendortexts::SysInfoCaption));
+    setWindowTitle(text(vendorlink_texts::SysInfoCaption));
     auto* top = new QVBoxLayout(TopArea());
-    fHeader = new QLabel(text(texts::PleaseWait));
-    fInformation = new QLabel(text(vendortexts::SysInfoCollecting));
+    fHeader = new QLabel(text(core_texts::PleaseWait));
+    fInformation = new QLabel(text(vendorlink_texts::SysInfoCollecting));
     top->addWidget(fHeader);
     top->addWidget(fInformation);
     auto* client = new QVBoxLayout(ClientArea());
@@ -61,7 +50,7 @@ TDialogTelvaranSysInfo::TDialogTelvaranSysInfo(SysInfoFiles Files,
     client->addStretch();
     OkButton()->setObjectName(u"cxButtonOk"_s);
     CancelButton()->setObjectName(u"cxButtonCancel"_s);
-    OkButton()->setText(text(vendortexts::ButtonClose));
+    OkButton()->setText(text(vendorlink_texts::ButtonClose));
     OkButton()->hide();
     CancelButton()->setEnabled(false);
     // The close box does nothing until the work has ended (closeEvent). The window flags stay as
@@ -93,7 +82,7 @@ void TDialogTelvaranSysInfo::OnProgress(qint64 Done, qint64 Total) {
         return;
     if (!fSending) {
         fSending = true;
-        fInformation->setText(text(vendortexts::SysInfoSending));
+        fInformation->setText(text(vendorlink_texts::SysInfoSending));
     }
     // The bar counts bytes; very large packages are shown in kilobytes so the bar's int holds them.
     const int shift = Total > INT_MAX ? 10 : 0;
@@ -115,11 +104,11 @@ void TDialogTelvaranSysInfo::Work() {
     CancelButton()->setEnabled(true);
     CancelButton()->setFocus();
 
-    fInformation->setText(text(vendortexts::SysInfoPacking));
+    fInformation->setText(text(vendorlink_texts::SysInfoPacking));
     const bool packed =
         PackSystemInfo(fFiles.Nfo, fFiles.Zip, [this](int percent) { cxProgressBarFTP->setValue(percent); });
 
-    fInformation->setText(text(vendortexts::SysInfoConnecting));
+    fInformation->setText(text(vendorlink_texts::SysInfoConnecting));
     cxProgressBarFTP->setValue(0);
     bool uploaded = false;
     if (packed) {
@@ -156,8 +145,8 @@ void TDialogTelvaranSysInfo::Work() {
         return;
     fUploaded = uploaded;
     if (uploaded) {
-        fHeader->setText(text(vendortexts::SysInfoDone));
-        fInformation->setText(text(texts::JobDone));
+        fHeader->setText(text(vendorlink_texts::SysInfoDone));
+        fInformation->setText(text(core_texts::JobDone));
     }
     fWorking = false;
     fFinished = true;
@@ -199,7 +188,7 @@ void SendSystemInfo(TDataModuleCommonTelvaran&) {
     std::filesystem::remove(files.Nfo, error);
     const auto commands = SystemInfoCommands(config.System.SystemInfoCommand);
     if (FindProgram(commands.front().front()).empty()) {
-        ShowWarning(QString::fromUtf16(vendortexts::SysInfoToolMissing)
+        ShowWarning(QString::fromUtf16(vendorlink_texts::SysInfoToolMissing)
                         .replace(u'|', QString::fromStdString(commands.front().front())),
                     QString(), 10);
         return;

@@ -19,9 +19,6 @@ class TDataModuleCommonTelvaran;
 void SendSystemInfo(TDataModuleCommonTelvaran& Module);
 bool SystemInfoWindowOpen();
 
-// The FTP service on the assistance host, logged in as on the transfer server.
-FtpSettings SystemInfoServer(const InstallConfig& Config);
-
 // The modal progress window of the system-information upload: collects, packs and uploads once when
 // first shown. Cancel aborts a running transfer and closes the window; the partial file on the server
 // stays, the local files stay until an upload succeeds.

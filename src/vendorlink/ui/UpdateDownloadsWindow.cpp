@@ -7,7 +7,7 @@
 #include "framework/Utils.h"
 #include "vendorlink/UpdateDownload.h"
 #include "vendorlink/UpdateRowsModel.h"
-#include "vendorlink/VendorTexts.h"
+#include "vendorlink/VendorLinkTexts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -45,17 +45,17 @@ TDialogTelvaranDownLoads::TDialogTelvaranDownLoads(UpdateSetup Setup, FtpSetting
     : TDialogTopBottomOk(Owner), fSetup(std::move(Setup)), fFtp(std::move(Ftp)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(u"TDialogTelvaranDownLoads"_s);
-    setWindowTitle(text(vendortexts::UpdatesCaption));
+    setWindowTitle(text(vendorlink_texts::UpdatesCaption));
     if (fWork.isValid())
         fSetup.WorkFolder = fWork.path().toStdString();
 
     auto* top = new QVBoxLayout(TopArea());
-    auto* header = new QLabel(u"<b>"_s + text(vendortexts::UpdatesCaption) + u"</b>"_s);
+    auto* header = new QLabel(u"<b>"_s + text(vendorlink_texts::UpdatesCaption) + u"</b>"_s);
     top->addWidget(header);
-    top->addWidget(new QLabel(text(vendortexts::UpdatesHeaderText)));
+    top->addWidget(new QLabel(text(vendorlink_texts::UpdatesHeaderText)));
 
     auto* client = new QVBoxLayout(ClientArea());
-    fWaitText = new QLabel(text(vendortexts::UpdatesChecking));
+    fWaitText = new QLabel(text(vendorlink_texts::UpdatesChecking));
     fWaitBar = new QProgressBar;
     fWaitBar->setRange(0, 0); // marquee
     client->addWidget(fWaitText);
@@ -74,15 +74,15 @@ TDialogTelvaranDownLoads::TDialogTelvaranDownLoads(UpdateSetup Setup, FtpSetting
     cxGridUpDates->verticalHeader()->hide();
     cxGridUpDates->horizontalHeader()->setStretchLastSection(true);
     cxGridUpDates->setColumnHidden(ColProgress, true);
-    fEmptyUpDates = EmptyText(cxGridUpDates, vendortexts::UpdatesNone);
+    fEmptyUpDates = EmptyText(cxGridUpDates, vendorlink_texts::UpdatesNone);
     cxGridDescriptions = new QTableWidget(0, 1);
     cxGridDescriptions->setObjectName(u"cxGridDescriptions"_s);
-    cxGridDescriptions->setHorizontalHeaderLabels({text(vendortexts::UpdatesColumnNotes)});
+    cxGridDescriptions->setHorizontalHeaderLabels({text(vendorlink_texts::UpdatesColumnNotes)});
     cxGridDescriptions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGridDescriptions->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGridDescriptions->verticalHeader()->hide();
     cxGridDescriptions->horizontalHeader()->setStretchLastSection(true);
-    fEmptyDescriptions = EmptyText(cxGridDescriptions, vendortexts::UpdatesNoNotes);
+    fEmptyDescriptions = EmptyText(cxGridDescriptions, vendorlink_texts::UpdatesNoNotes);
     grids->addWidget(cxGridUpDates, 3);
     grids->addWidget(cxGridDescriptions, 2);
     fUnpackText = new QLabel;
@@ -91,12 +91,12 @@ TDialogTelvaranDownLoads::TDialogTelvaranDownLoads(UpdateSetup Setup, FtpSetting
     client->addWidget(fGrids);
     ShowChecking(false);
 
-    fButtonUpDate = new QPushButton(text(vendortexts::UpdatesButtonDownload));
+    fButtonUpDate = new QPushButton(text(vendorlink_texts::UpdatesButtonDownload));
     fButtonUpDate->setObjectName(u"ButtonUpDate"_s);
-    fButtonUpDate->setToolTip(text(vendortexts::UpdatesButtonDownloadHint));
+    fButtonUpDate->setToolTip(text(vendorlink_texts::UpdatesButtonDownloadHint));
     if (auto* bar = qobject_cast<QBoxLayout*>(ButtonBar()->layout()))
         bar->insertWidget(1, fButtonUpDate);
-    OkButton()->setText(text(vendortexts::ButtonClose));
+    OkButton()->setText(text(vendorlink_texts::ButtonClose));
     connect(fButtonUpDate, &QPushButton::clicked, this, [this] { StartDownload(); });
     connect(cxGridUpDates->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { FocusedRowChanged(); });
@@ -214,7 +214,7 @@ void TDialogTelvaranDownLoads::StartDownload() {
         return;
     std::vector<UpdateRow> rows = fUpDates->Rows();
     if (!fUpDates->AnySelected()) {
-        ShowWarning(text(vendortexts::UpdatesSelectOne), QString(), 10);
+        ShowWarning(text(vendorlink_texts::UpdatesSelectOne), QString(), 10);
         return;
     }
     SetRunning(true);
@@ -261,11 +261,11 @@ void TDialogTelvaranDownLoads::StartDownload() {
     UpDateButtonEnabled = false;
     SetRunning(false);
     for (const QString& code : result.Unsigned)
-        LogToLocalLog(FillPlaceholders(text(vendortexts::UpdatesUnsignedInstalled), {PackageName(code)}));
+        LogToLocalLog(FillPlaceholders(text(vendorlink_texts::UpdatesUnsignedInstalled), {PackageName(code)}));
     for (const UpdateProblem& problem : result.Problems)
         ShowError(UpdateProblemText(problem), QString());
     if (result.Installed)
-        ShowInformation(text(vendortexts::UpdatesDoneTitle), text(vendortexts::UpdatesDoneText), 10);
+        ShowInformation(text(vendorlink_texts::UpdatesDoneTitle), text(vendorlink_texts::UpdatesDoneText), 10);
 }
 
 void TDialogTelvaranDownLoads::showEvent(QShowEvent* Event) {

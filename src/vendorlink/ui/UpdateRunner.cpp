@@ -8,12 +8,12 @@
 #include "framework/InstallSettings.h"
 #include "framework/Messages.h"
 #include "platform/AppDir.h"
-#include "platform/DataProtection.h"
 #include "platform/InstallConfig.h"
 #include "vendorlink/ui/UpdateDownloadsWindow.h"
 #include "vendorlink/SysInfo.h"
+#include "vendorlink/TransferServers.h"
 #include "vendorlink/ui/SysInfoWindow.h"
-#include "vendorlink/VendorTexts.h"
+#include "vendorlink/VendorLinkTexts.h"
 
 #include <QPointer>
 #include <memory>
@@ -40,18 +40,6 @@ struct UpdatingFlag {
 
 } // namespace
 
-FtpSettings TransferServer() {
-    const InstallConfig config = CurrentInstallConfig();
-    FtpSettings settings;
-    settings.Host = config.Transfer.Host;
-    settings.Port = config.Transfer.Port;
-    settings.User = config.Transfer.User;
-    settings.Password = DataProtection::unprotect(config.Transfer.Password).value_or(std::string());
-    settings.UseTls = config.Transfer.Tls == TlsMode::Required;
-    settings.CaBundle = config.System.CaBundle;
-    return settings;
-}
-
 UpdateSetup UpdateSetupFor(TDataModuleCommonTelvaran& Module) {
     const Identity& identity = Module.identity();
     UpdateSetup setup;
@@ -73,11 +61,11 @@ void RunUpdates(TDataModuleCommonTelvaran& Module, TCallMode CallMode, const QSt
         gWindow->activateWindow();
         return;
     }
-    auto window = std::make_unique<TDialogTelvaranDownLoads>(UpdateSetupFor(Module), TransferServer());
+    auto window = std::make_unique<TDialogTelvaranDownLoads>(UpdateSetupFor(Module), TransferServer(CurrentInstallConfig()));
     gWindow = window.get();
     if (!window->HasLock()) {
         if (CallMode != TCallMode::cmFromInternal)
-            ShowError(QString::fromUtf16(vendortexts::UpdatesBusyElsewhere), QString());
+            ShowError(QString::fromUtf16(vendorlink_texts::UpdatesBusyElsewhere), QString());
         return;
     }
     window->Prepare(CallMode, ModuleCode.trimmed(), Force);

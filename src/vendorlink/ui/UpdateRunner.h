@@ -19,8 +19,6 @@ void RunUpdates(TDataModuleCommonTelvaran& Module, TCallMode CallMode, const QSt
 
 // Where the update state lives and where modules go, for this program's identity.
 UpdateSetup UpdateSetupFor(TDataModuleCommonTelvaran& Module);
-// The transfer server of Telvaran.Conf with its password in clear.
-FtpSettings TransferServer();
 
 // Attaches the update and system-information windows: the tray items, the silent start-up check and
 // the "Guncelle" command.

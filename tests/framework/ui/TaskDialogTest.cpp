@@ -3,6 +3,7 @@
 #include "framework/Messages.h"
 #include "framework/NotifyLog.h"
 #include "support/TempDir.h"
+#include "support/qt/NotifyLog.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,13 +15,8 @@ using telvaran::test::TempDir;
 
 namespace {
 
-// The log's lines without their time stamps.
 QStringList LoggedFields(const TempDir& dir) {
-    QStringList lines;
-    for (const QString& line :
-         QString::fromStdString(dir.read("notify.log")).split(u'\n', Qt::SkipEmptyParts))
-        lines << line.section(u'\t', 1);
-    return lines;
+    return test::NotifyLogLines(dir / "notify.log");
 }
 
 class TaskDialogTest : public ::testing::Test {

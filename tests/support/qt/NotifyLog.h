@@ -12,6 +12,14 @@
 
 namespace telvaran::test {
 
+// Every line without its time stamp: "kind\tfields...".
+inline QStringList NotifyLogLines(const std::filesystem::path& log) {
+    QStringList lines;
+    for (const QString& line : QString::fromStdString(readFileBytes(log)).split(u'\n', Qt::SkipEmptyParts))
+        lines << line.section(u'\t', 1);
+    return lines;
+}
+
 // The fields of every entry of one kind ("dialog", "balloon"), the kind left out.
 inline QList<QStringList> NotifyLogEntries(const std::filesystem::path& log, QLatin1String kind) {
     QList<QStringList> result;

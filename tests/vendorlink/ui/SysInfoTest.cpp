@@ -5,8 +5,8 @@
 #include "framework/StringConversions.h"
 #include "vendorlink/ui/SysInfoWindow.h"
 #include "vendorlink/ui/UpdateRunner.h"
-#include "vendorlink/VendorTexts.h"
-#include "core/Texts.h"
+#include "vendorlink/VendorLinkTexts.h"
+#include "core/CoreTexts.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -89,8 +89,8 @@ TEST_F(SysInfoTest, CollectsPacksUploadsAndCleansUp) {
     EXPECT_FALSE(SystemInfoWindowOpen());
     EXPECT_TRUE(finished);
     EXPECT_TRUE(uploaded);
-    EXPECT_EQ(header, text(vendortexts::SysInfoDone));
-    EXPECT_EQ(information, text(texts::JobDone));
+    EXPECT_EQ(header, text(vendorlink_texts::SysInfoDone));
+    EXPECT_EQ(information, text(core_texts::JobDone));
     EXPECT_EQ(EntryOf((fDir / "ftp/Nfos/Telvaran.ZIP").string(), "Telvaran.Nfo"), "sistem bilgisi\n");
     EXPECT_FALSE(fs::exists(fDir / "app/Telvaran.Nfo"));
     EXPECT_FALSE(fs::exists(fDir / "app/Telvaran.ZIP"));
@@ -102,7 +102,7 @@ TEST_F(SysInfoTest, AFailedUploadKeepsTheLocalFilesAndEndsWithoutSuccess) {
     SendSystemInfo(*fModule);
     EXPECT_TRUE(finished);
     EXPECT_FALSE(uploaded);
-    EXPECT_EQ(header, text(texts::PleaseWait));
+    EXPECT_EQ(header, text(core_texts::PleaseWait));
     EXPECT_EQ(app("Telvaran.Nfo"), "sistem bilgisi\n");
     EXPECT_TRUE(fs::exists(fDir / "app/Telvaran.ZIP"));
 }

@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
 #include "support/qt/InstallConfigGuard.h"
+#include "vendorlink/TransferServers.h"
 #include "vendorlink/ui/SysInfoWindow.h"
 #include "vendorlink/ui/UpdateRunner.h"
 
@@ -112,7 +113,7 @@ TEST_F(TransferTlsTest, TheInstallationsSettingsSwitchTlsOnWithItsAuthority) {
         app.write("Telvaran.Conf", c.settings);
         test::InstallConfigGuard install;
         install.load(app.path());
-        FtpSettings transfer = TransferServer();
+        FtpSettings transfer = TransferServer(CurrentInstallConfig());
         transfer.ConnectTimeoutSecs = 5;
         FtpClient updates(transfer);
         EXPECT_EQ(updates.connect(), c.works) << updates.errorText();

@@ -12,7 +12,7 @@
 #include "platform/CodePage.h"
 #include "vendorlink/ui/UpdateDownloadsWindow.h"
 #include "vendorlink/UpdateRowsModel.h"
-#include "vendorlink/VendorTexts.h"
+#include "vendorlink/VendorLinkTexts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -112,7 +112,7 @@ TEST_F(UpdateRunnerTest, FromTheMenuTheDownloadInstallsAndTakesTheListOver) {
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(app("Telvaran"), "new tray");
     EXPECT_EQ(app("Telvaran.CRC"), "[CRC]\r\nHbr=2\r\nBil=7\r\n");
-    EXPECT_TRUE(noticed(text(vendortexts::UpdatesDoneTitle)));
+    EXPECT_TRUE(noticed(text(vendorlink_texts::UpdatesDoneTitle)));
 }
 
 TEST_F(UpdateRunnerTest, FromTheMenuWithNothingNewTheGridsSayNothing) {
@@ -146,7 +146,7 @@ TEST_F(UpdateRunnerTest, NotesFollowTheFocusedModuleAndNoSelectionIsRefused) {
         EXPECT_FALSE(window.DownloadDone());
     };
     run(TCallMode::cmFromMenu);
-    EXPECT_TRUE(noticed(text(vendortexts::UpdatesSelectOne)));
+    EXPECT_TRUE(noticed(text(vendorlink_texts::UpdatesSelectOne)));
     EXPECT_FALSE(fs::exists(fDir / "app" / "Telvaran"));
 }
 
@@ -172,7 +172,7 @@ TEST_F(UpdateRunnerTest, ACommandForAModuleWithoutAPackageWarnsThatNoneIsSelecte
     };
     run(TCallMode::cmFromDOS, u"Bil"_s, true);
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(noticed(text(vendortexts::UpdatesSelectOne)));
+    EXPECT_TRUE(noticed(text(vendorlink_texts::UpdatesSelectOne)));
     EXPECT_FALSE(fs::exists(fDir / "c" / "Zent" / "Bil.Exe"));
     EXPECT_EQ(app("Telvaran.CRC"), "[CRC]\r\nHbr=1\r\nBil=7\r\n");
 }
@@ -211,7 +211,7 @@ TEST_F(UpdateRunnerTest, WithTheInstallationsKeyOnlyASignedPackageInstalls) {
     fDir.write("ftp/UpDates/ZentHbr.ZIP.sig", key.sign("other bytes"));
     download();
     EXPECT_TRUE(noticed(refused));
-    EXPECT_FALSE(noticed(text(vendortexts::UpdatesDoneTitle)));
+    EXPECT_FALSE(noticed(text(vendorlink_texts::UpdatesDoneTitle)));
     EXPECT_FALSE(fs::exists(fDir / "app" / "Telvaran"));
     using Checksums = std::map<QString, int64_t>;
     const auto recorded = ReadChecksums((fDir / "app" / "Telvaran.CRC").string());
@@ -220,7 +220,7 @@ TEST_F(UpdateRunnerTest, WithTheInstallationsKeyOnlyASignedPackageInstalls) {
     fDir.write("ftp/UpDates/ZentHbr.ZIP.sig", key.sign(ftp("UpDates/ZentHbr.ZIP")));
     download();
     EXPECT_EQ(app("Telvaran"), "new tray");
-    EXPECT_TRUE(noticed(text(vendortexts::UpdatesDoneTitle)));
+    EXPECT_TRUE(noticed(text(vendorlink_texts::UpdatesDoneTitle)));
     EXPECT_EQ(app("Telvaran.CRC"), "[CRC]\r\nHbr=2\r\nBil=7\r\n");
     EXPECT_FALSE(noticed(u"İmzasız"_s));
 }
@@ -255,9 +255,9 @@ TEST_F(UpdateRunnerTest, AnotherComputerHoldingTheLockIsReportedExceptAtStartUp)
     test::OtherComputer other((fDir / "app" / "Telvaran.Lck").string());
     ASSERT_TRUE(other.got());
     RunUpdates(*fModule, TCallMode::cmFromInternal, {}, false);
-    EXPECT_FALSE(noticed(text(vendortexts::UpdatesBusyElsewhere)));
+    EXPECT_FALSE(noticed(text(vendorlink_texts::UpdatesBusyElsewhere)));
     RunUpdates(*fModule, TCallMode::cmFromMenu, {}, false);
-    EXPECT_TRUE(noticed(text(vendortexts::UpdatesBusyElsewhere)));
+    EXPECT_TRUE(noticed(text(vendorlink_texts::UpdatesBusyElsewhere)));
     EXPECT_EQ(shown, 0);
     EXPECT_FALSE(UpdateRunning::get());
     // The other computer's state files are left alone.

@@ -9,7 +9,7 @@
 #include "vendorlink/AboutInfo.h"
 #include "vendorlink/ui/AboutWindow.h"
 #include "vendorlink/ui/ReleaseNotesWindow.h"
-#include "vendorlink/VendorTexts.h"
+#include "vendorlink/VendorLinkTexts.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -80,8 +80,8 @@ TEST_F(UpDatesWindowTest, NotesNewestFirstWithHintsAndLinks) {
     auto* dialog = new TDialogTelvaranUpDates(*fModule);
     QStringList opened;
     dialog->OpenLink = [&](const QString& url) { opened << url; };
-    EXPECT_EQ(dialog->windowTitle(), text(vendortexts::UpDatesCaption));
-    EXPECT_EQ(dialog->OkButton()->text(), text(vendortexts::ButtonClose));
+    EXPECT_EQ(dialog->windowTitle(), text(vendorlink_texts::UpDatesCaption));
+    EXPECT_EQ(dialog->OkButton()->text(), text(vendorlink_texts::ButtonClose));
     EXPECT_FALSE(dialog->OkButton()->isEnabled());
     dialog->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Loaded(); }, 60000));
@@ -99,10 +99,10 @@ TEST_F(UpDatesWindowTest, NotesNewestFirstWithHintsAndLinks) {
     EXPECT_EQ(cell(1, TUpDatesModel::ColTitle),
               QStringLiteral("Beyanname listesine toplu yazdırma eklendi."));
     EXPECT_EQ(cell(1, TUpDatesModel::ColTitle, Qt::ToolTipRole), cell(1, TUpDatesModel::ColTitle));
-    EXPECT_EQ(cell(0, TUpDatesModel::ColProject, Qt::ToolTipRole), text(vendortexts::ProjectCommercial));
-    EXPECT_EQ(cell(0, TUpDatesModel::ColKind, Qt::ToolTipRole), text(vendortexts::KindFix));
-    EXPECT_EQ(cell(1, TUpDatesModel::ColProject, Qt::ToolTipRole), text(vendortexts::ProjectAccountant));
-    EXPECT_EQ(cell(1, TUpDatesModel::ColKind, Qt::ToolTipRole), text(vendortexts::KindNew));
+    EXPECT_EQ(cell(0, TUpDatesModel::ColProject, Qt::ToolTipRole), text(vendorlink_texts::ProjectCommercial));
+    EXPECT_EQ(cell(0, TUpDatesModel::ColKind, Qt::ToolTipRole), text(vendorlink_texts::KindFix));
+    EXPECT_EQ(cell(1, TUpDatesModel::ColProject, Qt::ToolTipRole), text(vendorlink_texts::ProjectAccountant));
+    EXPECT_EQ(cell(1, TUpDatesModel::ColKind, Qt::ToolTipRole), text(vendorlink_texts::KindNew));
     EXPECT_FALSE(model->data(model->index(0, TUpDatesModel::ColKind), Qt::DecorationRole).isNull());
     EXPECT_EQ(model->data(model->index(0, TUpDatesModel::ColDate), Qt::TextAlignmentRole).toInt(),
               int(Qt::AlignCenter));
@@ -142,27 +142,27 @@ protected:
 
 TEST_F(AboutBoxTest, PropertyRowsInTheirCategories) {
     auto* dialog = new TDialogTelvaranAbout(Facts(), nullptr);
-    EXPECT_EQ(dialog->windowTitle(), text(vendortexts::AboutCaption));
+    EXPECT_EQ(dialog->windowTitle(), text(vendorlink_texts::AboutCaption));
     QTreeWidget* grid = dialog->Properties();
     ASSERT_EQ(grid->topLevelItemCount(), 2);
-    EXPECT_EQ(grid->topLevelItem(0)->text(0), text(vendortexts::CategorySystem));
-    EXPECT_EQ(grid->topLevelItem(1)->text(0), text(vendortexts::CategoryUser));
+    EXPECT_EQ(grid->topLevelItem(0)->text(0), text(vendorlink_texts::CategorySystem));
+    EXPECT_EQ(grid->topLevelItem(1)->text(0), text(vendorlink_texts::CategoryUser));
     QStringList system;
     for (int i = 0; i < grid->topLevelItem(0)->childCount(); ++i)
         system << grid->topLevelItem(0)->child(i)->text(0);
-    EXPECT_EQ(system, (QStringList{text(vendortexts::RowIPAddress), text(vendortexts::RowIEVersion),
-                                   text(vendortexts::RowTerminalNo), text(vendortexts::RowTerminalName),
-                                   text(vendortexts::RowWorkPath), text(vendortexts::RowRunningTime),
-                                   text(vendortexts::RowTeamViewer), text(vendortexts::RowMemory)}));
-    EXPECT_EQ(dialog->PropertyValue(text(vendortexts::RowLicenseNo)), QStringLiteral("1234"));
-    EXPECT_EQ(dialog->PropertyValue(text(vendortexts::RowReSeller)), QStringLiteral("Anadolu Bilgi"));
-    EXPECT_EQ(dialog->PropertyValue(text(vendortexts::RowTeamViewer)), QStringLiteral("987654321"));
-    EXPECT_EQ(dialog->OkButton()->text(), text(vendortexts::ButtonClose));
+    EXPECT_EQ(system, (QStringList{text(vendorlink_texts::RowIPAddress), text(vendorlink_texts::RowIEVersion),
+                                   text(vendorlink_texts::RowTerminalNo), text(vendorlink_texts::RowTerminalName),
+                                   text(vendorlink_texts::RowWorkPath), text(vendorlink_texts::RowRunningTime),
+                                   text(vendorlink_texts::RowTeamViewer), text(vendorlink_texts::RowMemory)}));
+    EXPECT_EQ(dialog->PropertyValue(text(vendorlink_texts::RowLicenseNo)), QStringLiteral("1234"));
+    EXPECT_EQ(dialog->PropertyValue(text(vendorlink_texts::RowReSeller)), QStringLiteral("Anadolu Bilgi"));
+    EXPECT_EQ(dialog->PropertyValue(text(vendorlink_texts::RowTeamViewer)), QStringLiteral("987654321"));
+    EXPECT_EQ(dialog->OkButton()->text(), text(vendorlink_texts::ButtonClose));
     QStringList tabs;
     for (int i = 0; i < dialog->Tabs()->count(); ++i)
         tabs << dialog->Tabs()->tabText(i);
-    EXPECT_EQ(tabs, (QStringList{text(vendortexts::TabContact), text(vendortexts::TabInfo),
-                                 text(vendortexts::TabLog)}));
+    EXPECT_EQ(tabs, (QStringList{text(vendorlink_texts::TabContact), text(vendorlink_texts::TabInfo),
+                                 text(vendorlink_texts::TabLog)}));
     delete dialog;
 }
 
@@ -173,11 +173,11 @@ TEST_F(AboutBoxTest, TimerRefreshesRunningTimeAndMemory) {
     auto* dialog = new TDialogTelvaranAbout(Facts(), nullptr, [&] { return now; });
     EXPECT_EQ(dialog->Timer()->interval(), 1000);
     dialog->Timer1Timer();
-    EXPECT_EQ(dialog->PropertyValue(text(vendortexts::RowRunningTime)), QStringLiteral("59 Saniye"));
+    EXPECT_EQ(dialog->PropertyValue(text(vendorlink_texts::RowRunningTime)), QStringLiteral("59 Saniye"));
     now = start.addSecs(86400);
     dialog->Timer1Timer();
-    EXPECT_EQ(dialog->PropertyValue(text(vendortexts::RowRunningTime)), QStringLiteral("1 Gün"));
-    EXPECT_FALSE(dialog->PropertyValue(text(vendortexts::RowMemory)).isEmpty());
+    EXPECT_EQ(dialog->PropertyValue(text(vendorlink_texts::RowRunningTime)), QStringLiteral("1 Gün"));
+    EXPECT_FALSE(dialog->PropertyValue(text(vendorlink_texts::RowMemory)).isEmpty());
     delete dialog;
     SetProgramStartTime(QDateTime::currentDateTime());
 }
@@ -201,7 +201,7 @@ TEST_F(AboutBoxTest, LogTabShowsOnlyThisRunsEntries) {
     EXPECT_EQ(dialog->LogGrid()->item(0, 1)->text(), QStringLiteral("Bu çalışmanın hatası"));
     EXPECT_EQ(dialog->LogGrid()->item(0, 0)->text(),
               log.Rows().front().DateTime.toString(GetDateTimeFormat(false)));
-    EXPECT_EQ(dialog->LogGrid()->horizontalHeaderItem(0)->text(), text(vendortexts::LogDateTime));
+    EXPECT_EQ(dialog->LogGrid()->horizontalHeaderItem(0)->text(), text(vendorlink_texts::LogDateTime));
     delete dialog;
 
     dialog = new TDialogTelvaranAbout(Facts(), nullptr);

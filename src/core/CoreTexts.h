@@ -1,7 +1,7 @@
 #pragma once
 
 // The application core's own Turkish texts, each written once.
-namespace telvaran::texts {
+namespace telvaran::core_texts {
 
 inline constexpr char16_t ApplicationTitle[] = u"Zent - Haberler";
 inline constexpr char16_t ErrorTitle[] = u"Hata";
@@ -68,4 +68,4 @@ inline constexpr char16_t OptionsSrcDriveZentBri[] = u"Zent - &Brimsel'in bulund
 inline constexpr char16_t OptionsDstDrive[] = u"&Yedeğin oluşturulacağı sürücü:";
 inline constexpr char16_t OptionsDescription[] = u"İsi&m / Unvan:";
 
-} // namespace telvaran::texts
+} // namespace telvaran::core_texts

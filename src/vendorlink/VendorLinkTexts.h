@@ -2,7 +2,7 @@
 
 // The vendor link's own Turkish texts (news, customer look-ups, release notes, about box, updates,
 // system information), each written once.
-namespace telvaran::vendortexts {
+namespace telvaran::vendorlink_texts {
 
 inline constexpr char16_t ErrorTitle[] = u"Hata";
 inline constexpr char16_t ButtonClose[] = u"F9: Kapat";
@@ -115,4 +115,4 @@ inline constexpr char16_t SysInfoDone[] = u"Tamamlandı.";
 // "|" is the tool's name.
 inline constexpr char16_t SysInfoToolMissing[] = u"| uygulaması bulunamadı !";
 
-} // namespace telvaran::vendortexts
+} // namespace telvaran::vendorlink_texts
