@@ -4,7 +4,8 @@
 #include "mail/StoreFile.h"
 #include "platform/AppDir.h"
 
-#include <memory>
+#include <QCoreApplication>
+
 
 namespace telvaran {
 
@@ -44,9 +45,20 @@ TDataModuleStores::~TDataModuleStores() {
     ClientDataSetFirms.Close();
 }
 
+// Never destroyed with the other statics: by then Qt's SQL connections may be gone. What is open
+// is saved when the application object goes.
 TDataModuleStores& TDataModuleStores::Instance() {
-    static TDataModuleStores instance;
-    return instance;
+    static TDataModuleStores* instance = [] {
+        auto* stores = new TDataModuleStores();
+        qAddPostRoutine([] {
+            TDataModuleStores& self = Instance();
+            self.ClientDataSetAccountants.Close();
+            self.ClientDataSetEMails.Close();
+            self.ClientDataSetFirms.Close();
+        });
+        return stores;
+    }();
+    return *instance;
 }
 
 QString TDataModuleStores::storeFile(const QString& extension) const {

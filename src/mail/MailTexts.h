@@ -34,4 +34,18 @@ inline constexpr char16_t ConnectionImplicitTls[] = u"UseImplicitTLS: Örtülü 
 inline constexpr char16_t ConnectionRequireTls[] = u"UseRequireTLS: Güvenli Bağlantı İste";
 inline constexpr char16_t ConnectionExplicitTls[] = u"UseExplicitTLS: Açık Güvenli Bağlantı Kullan";
 
+// Column captions of the managers' grids.
+inline constexpr char16_t ColumnAccountName[] = u"Hesap Adı";
+inline constexpr char16_t ColumnDefault[] = u"VarSayılan";
+inline constexpr char16_t ColumnAccountType[] = u"Hesap Türü";
+inline constexpr char16_t ColumnSenderName[] = u"Ad, SoyAd";
+inline constexpr char16_t ColumnOrganisation[] = u"Kuruluş";
+inline constexpr char16_t ColumnAddress[] = u"E-Posta Adresi";
+inline constexpr char16_t ColumnReplyAddress[] = u"Yanıt Adresi";
+inline constexpr char16_t ColumnUser[] = u"Kullanıcı";
+inline constexpr char16_t ColumnSmtpHost[] = u"SMTP Sunucu";
+inline constexpr char16_t ColumnSmtpPort[] = u"SMTP Kanalı";
+inline constexpr char16_t ColumnConnectionType[] = u"Bağlantı Türü";
+inline constexpr char16_t ColumnUserCode[] = u"Kullanıcı Kodu";
+
 } // namespace telvaran::mail_texts

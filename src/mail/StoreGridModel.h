@@ -1,0 +1,51 @@
+#pragma once
+
+// The rows of a store as a managers' grid shows them. Password fields are never offered as a
+// column, whatever the caller asks for; a tick in a boolean column is posted at once.
+#include "mail/ClientDataSet.h"
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+namespace telvaran {
+
+struct TGridColumn {
+    QString Field;
+    QString Caption;
+    const std::vector<TLookupRow>* Lookup = nullptr; // a number shown as the table's text
+    bool Visible = true; // false: offered through column customisation only
+};
+
+class StoreGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The record's RecId, on every cell; windows hand the grid's order to the default rules with it.
+    static constexpr int RoleRecId = Qt::UserRole;
+
+    StoreGridModel(TClientDataSet& set, std::vector<TGridColumn> columns, QObject* parent = nullptr);
+
+    const std::vector<TGridColumn>& Columns() const { return fColumns; }
+    // The store changed behind the model (opened, edited, deleted).
+    void Refresh();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    TFieldType type(int column) const;
+
+    TClientDataSet& fSet;
+    std::vector<TGridColumn> fColumns;
+};
+
+// The mail-account manager's columns: account name and default shown, the rest on request.
+std::vector<TGridColumn> EMailManagerColumns();
+// The accountant manager's columns: tick, user code, names, default.
+std::vector<TGridColumn> AccountantManagerColumns();
+
+} // namespace telvaran
