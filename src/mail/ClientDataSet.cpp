@@ -14,6 +14,10 @@ int TClientDataSet::field(const QString& name) const {
     return index;
 }
 
+bool TClientDataSet::HasField(const QString& name) const {
+    return fLayout.IndexOf(name) >= 0;
+}
+
 TClientDataSet::Row TClientDataSet::emptyRow() const {
     Row row;
     for (const TFieldDef& def : fLayout.Fields) {
@@ -44,7 +48,7 @@ void TClientDataSet::reset() {
 }
 
 TStoreLoad TClientDataSet::Open(const QString& file) {
-    Q_ASSERT(!Active());
+    Close(); // an open store is saved to its own file first
     reset();
     TStoreContents contents;
     TStoreLoad result = TStoreLoad::Loaded;
@@ -80,14 +84,14 @@ bool TClientDataSet::Save() {
     return WriteStoreFile(fFileName, fLayout, contents);
 }
 
-void TClientDataSet::Close() {
+bool TClientDataSet::Close() {
     if (!Active())
-        return;
+        return true;
     if (fState != TDataSetState::Browse)
         Post();
-    if (!fFileName.isEmpty())
-        Save();
+    const bool saved = fFileName.isEmpty() || Save();
     reset();
+    return saved;
 }
 
 void TClientDataSet::First() {
@@ -116,6 +120,8 @@ bool TClientDataSet::MoveTo(int recNo) {
 bool TClientDataSet::Locate(const QString& name, const QVariant& value) {
     Post(); // a pending edit is kept before the cursor moves
     const int index = field(name);
+    if (index < 0)
+        return false;
     for (int i = 0; i < RecordCount(); ++i)
         if (fRows[i][index] == value)
             return MoveTo(i);
@@ -182,6 +188,8 @@ void TClientDataSet::Delete() {
 
 QVariant TClientDataSet::Value(const QString& name) const {
     const int index = field(name);
+    if (index < 0)
+        return {};
     if (fState == TDataSetState::Insert || fState == TDataSetState::Edit)
         return fBuffer[index];
     if (fCurrent < 0)
@@ -193,6 +201,8 @@ void TClientDataSet::SetValue(const QString& name, const QVariant& value) {
     if (fState != TDataSetState::Insert && fState != TDataSetState::Edit)
         return;
     const int index = field(name);
+    if (index < 0)
+        return;
     const TFieldDef& def = fLayout.Fields[index];
     switch (def.Type) {
     case TFieldType::AutoInc:
@@ -210,9 +220,10 @@ void TClientDataSet::SetValue(const QString& name, const QVariant& value) {
 }
 
 QVariant TClientDataSet::ValueAt(int recNo, const QString& name) const {
-    if (recNo < 0 || recNo >= RecordCount())
+    const int index = field(name);
+    if (recNo < 0 || recNo >= RecordCount() || index < 0)
         return {};
-    return fRows[recNo][field(name)];
+    return fRows[recNo][index];
 }
 
 } // namespace telvaran

@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <vector>
 
@@ -29,6 +28,8 @@ public:
     explicit TClientDataSet(const TStoreLayout& layout);
 
     const TStoreLayout& Layout() const { return fLayout; }
+    // Field names are those of the layout (any letter case); an unknown one reads as nothing.
+    bool HasField(const QString& name) const;
     bool Active() const { return fState != TDataSetState::Inactive; }
     TDataSetState State() const { return fState; }
     // Where Close() saves; empty when the store is not tied to a file.
@@ -39,12 +40,13 @@ public:
     void SetOnNewRecord(std::function<void(TClientDataSet&)> handler) { fOnNewRecord = std::move(handler); }
 
     // Loads `file` (an absent file gives an empty store) and ties the store to it. A damaged file is
-    // deleted and the store starts empty. The store must be closed.
+    // deleted and the store starts empty. An open store is closed (saved) first.
     TStoreLoad Open(const QString& file);
     // Writes the records to the file in one transaction; false (file unchanged) on failure.
     bool Save();
-    // Posts a pending edit, saves when tied to a file, and drops the records.
-    void Close();
+    // Posts a pending edit, saves when tied to a file, and drops the records; false when the save
+    // failed (the file keeps what it held).
+    bool Close();
 
     int RecordCount() const { return static_cast<int>(fRows.size()); }
     bool IsEmpty() const { return fRows.empty(); }

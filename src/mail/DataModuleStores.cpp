@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 
-
 namespace telvaran {
 
 namespace {

@@ -31,9 +31,10 @@ public:
     TStoreLoad ClientDataSetAccountantsOpen();
     TStoreLoad ClientDataSetEMailsOpen(const QString& userCode);
     TStoreLoad ClientDataSetFirmsOpen(const QString& userCode);
-    void ClientDataSetAccountantsClose() { ClientDataSetAccountants.Close(); }
-    void ClientDataSetEMailsClose() { ClientDataSetEMails.Close(); }
-    void ClientDataSetFirmsClose() { ClientDataSetFirms.Close(); }
+    // False when the save failed; the store is closed either way.
+    bool ClientDataSetAccountantsClose() { return ClientDataSetAccountants.Close(); }
+    bool ClientDataSetEMailsClose() { return ClientDataSetEMails.Close(); }
+    bool ClientDataSetFirmsClose() { return ClientDataSetFirms.Close(); }
 
     // Adds the accountant or updates the one with this user code (empty names keep the stored
     // ones). False, changing nothing, when the code or a password is empty or the store is closed.

@@ -9,7 +9,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
 #include <atomic>
 #include <optional>
 #include <set>
@@ -221,9 +220,9 @@ bool WriteStoreFile(const QString& file, const TStoreLayout& layout, const TStor
         return rollback();
 
     QSqlQuery insert(db);
-    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(quoted(layout.Table), names.join(QLatin1Char(',')),
-                                 marks.join(QLatin1Char(',')))))
+    if (!insert.prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(quoted(layout.Table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
         return rollback();
     for (const auto& row : rows) {
         for (std::size_t i = 0; i < row.size(); ++i) {

@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <vector>
 
 namespace telvaran {

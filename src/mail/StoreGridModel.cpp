@@ -39,7 +39,8 @@ QVariant StoreGridModel::data(const QModelIndex& index, int role) const {
     if (role == RoleRecId)
         return fSet.ValueAt(index.row(), QStringLiteral("RecId"));
     if (type(index.column()) == TFieldType::Boolean)
-        return role == Qt::CheckStateRole ? QVariant(value.toBool() ? Qt::Checked : Qt::Unchecked) : QVariant();
+        return role == Qt::CheckStateRole ? QVariant(value.toBool() ? Qt::Checked : Qt::Unchecked)
+                                          : QVariant();
     if (role != Qt::DisplayRole)
         return {};
     if (column.Lookup) {
@@ -73,8 +74,7 @@ Qt::ItemFlags StoreGridModel::flags(const QModelIndex& index) const {
 }
 
 QVariant StoreGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= columnCount())
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return {};
     return fColumns[section].Caption;
 }

@@ -5,7 +5,6 @@
 #include "mail/ClientDataSet.h"
 
 #include <QAbstractTableModel>
-
 #include <vector>
 
 namespace telvaran {
@@ -14,7 +13,7 @@ struct TGridColumn {
     QString Field;
     QString Caption;
     const std::vector<TLookupRow>* Lookup = nullptr; // a number shown as the table's text
-    bool Visible = true; // false: offered through column customisation only
+    bool Visible = true;                             // false: offered through column customisation only
 };
 
 class StoreGridModel : public QAbstractTableModel {

@@ -25,11 +25,11 @@ TFieldDef secret(const char* name, int size = 20) {
 
 TStoreLayout makeAccountants() {
     return {QStringLiteral("Accountants"),
-            {autoInc("RecId"), boolean("Secim"), boolean("VarSayilan"), wide("KullaniciKodu"),
-             secret("Parola", 40), secret("Sifre", 40), wide("Ad", 40), wide("SoyAd", 40), wide("GSM1"),
-             wide("GSM2"), wide("SMSIsim"), secret("SMSSifre"), wide("EPosta1", 100), wide("EPosta2", 100),
-             wide("EPosta3", 100), wide("EPosta4", 100), wide("Rezerv0"), wide("Rezerv1"), wide("Rezerv2"),
-             wide("Rezerv3")}};
+            {autoInc("RecId"),     boolean("Secim"),     boolean("VarSayilan"), wide("KullaniciKodu"),
+             secret("Parola", 40), secret("Sifre", 40),  wide("Ad", 40),        wide("SoyAd", 40),
+             wide("GSM1"),         wide("GSM2"),         wide("SMSIsim"),       secret("SMSSifre"),
+             wide("EPosta1", 100), wide("EPosta2", 100), wide("EPosta3", 100),  wide("EPosta4", 100),
+             wide("Rezerv0"),      wide("Rezerv1"),      wide("Rezerv2"),       wide("Rezerv3")}};
 }
 
 TStoreLayout makeEMails() {
@@ -141,7 +141,8 @@ const std::vector<TLookupRow>& SirketTurleri() {
 
 const std::vector<TLookupRow>& HesapTurleri() {
     using namespace mail_texts;
-    static const auto table = rows({AccountHotMail, AccountOffice365, AccountGMail, AccountYahoo, AccountOther});
+    static const auto table =
+        rows({AccountHotMail, AccountOffice365, AccountGMail, AccountYahoo, AccountOther});
     return table;
 }
 

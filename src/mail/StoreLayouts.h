@@ -3,7 +3,6 @@
 // The record layouts of the three local stores (accountants, mail accounts, firms) in field order,
 // and the fixed lookup tables their number fields point into.
 #include <QString>
-
 #include <vector>
 
 namespace telvaran {

@@ -1,6 +1,6 @@
-#include "StoreFixture.h"
-
 #include "mail/StoreDefaults.h"
+
+#include "StoreFixture.h"
 
 namespace telvaran {
 namespace {
@@ -43,8 +43,10 @@ TEST_F(StoreDefaultsTest, FirstRecordOfAnEmptyStoreIsTheDefault) {
     addAccount("a");
     EXPECT_EQ(mailDefaults(), QStringList{QStringLiteral("b")});
 
-    fStores.ClientDataSetAccountantsInsert(QStringLiteral("2"), QStringLiteral("p"), QStringLiteral("s"), {}, {});
-    fStores.ClientDataSetAccountantsInsert(QStringLiteral("1"), QStringLiteral("p"), QStringLiteral("s"), {}, {});
+    fStores.ClientDataSetAccountantsInsert(QStringLiteral("2"), QStringLiteral("p"), QStringLiteral("s"), {},
+                                           {});
+    fStores.ClientDataSetAccountantsInsert(QStringLiteral("1"), QStringLiteral("p"), QStringLiteral("s"), {},
+                                           {});
     EXPECT_EQ(defaults(fStores.ClientDataSetAccountants, QStringLiteral("KullaniciKodu")),
               QStringList{QStringLiteral("2")});
 }

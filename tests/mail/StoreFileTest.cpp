@@ -1,17 +1,15 @@
-#include "StoreFixture.h"
-
 #include "mail/StoreFile.h"
+
+#include "StoreFixture.h"
 #include "platform/DataProtection.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <QSqlError>
-
 #include <csignal>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,7 +29,8 @@ TEST_F(StoreFileTest, ClearPasswordsAreProtectedAtTheNextSave) {
     rawQuery(file, QStringLiteral("CREATE TABLE Accountants (RecId INTEGER PRIMARY KEY, VarSayilan BOOLEAN, "
                                   "KullaniciKodu VARCHAR(20), Parola VARCHAR(40), Sifre VARCHAR(40), "
                                   "SMSSifre VARCHAR(20), Ad VARCHAR(40))"));
-    rawQuery(file, QStringLiteral("INSERT INTO Accountants VALUES (5, 1, '111', 'gizli1', 'gizli2', '', 'Ali')"));
+    rawQuery(file,
+             QStringLiteral("INSERT INTO Accountants VALUES (5, 1, '111', 'gizli1', 'gizli2', '', 'Ali')"));
 
     ASSERT_EQ(fStores.ClientDataSetAccountantsOpen(), TStoreLoad::Loaded);
     ASSERT_EQ(accountants().RecordCount(), 1);
@@ -39,8 +38,9 @@ TEST_F(StoreFileTest, ClearPasswordsAreProtectedAtTheNextSave) {
     EXPECT_EQ(accountants().AsString(QStringLiteral("GSM1")), QString()); // a column the old file lacks
     fStores.ClientDataSetAccountantsClose();
 
-    const auto stored = rawQuery(file, QStringLiteral("SELECT RecId, Parola, Sifre, SMSSifre, Ad, KullaniciKodu "
-                                                      "FROM Accountants"));
+    const auto stored =
+        rawQuery(file, QStringLiteral("SELECT RecId, Parola, Sifre, SMSSifre, Ad, KullaniciKodu "
+                                      "FROM Accountants"));
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0][0].toInt(), 5);
     for (int column : {1, 2}) {
@@ -55,8 +55,32 @@ TEST_F(StoreFileTest, ClearPasswordsAreProtectedAtTheNextSave) {
     fStores.ClientDataSetAccountantsOpen();
     EXPECT_EQ(accountants().AsString(QStringLiteral("Parola")), QStringLiteral("gizli1"));
     EXPECT_EQ(accountants().AsString(QStringLiteral("Sifre")), QStringLiteral("gizli2"));
-    fStores.ClientDataSetAccountantsInsert(QStringLiteral("222"), QStringLiteral("p"), QStringLiteral("s"), {}, {});
+    fStores.ClientDataSetAccountantsInsert(QStringLiteral("222"), QStringLiteral("p"), QStringLiteral("s"),
+                                           {}, {});
     EXPECT_EQ(accountants().AsInteger(QStringLiteral("RecId")), 6);
+}
+
+// Without a usable key a secret cannot be protected: the save fails and the file keeps what it
+// held, rather than taking the password in the clear.
+TEST_F(StoreFileTest, NoKeyNoSaveInTheClear) {
+    fStores.ClientDataSetAccountantsOpen();
+    fStores.ClientDataSetAccountantsInsert(QStringLiteral("1"), QStringLiteral("eski"),
+                                           QStringLiteral("eski"), {}, {});
+    ASSERT_TRUE(fStores.ClientDataSetAccountantsClose());
+
+    test::TempDir keys;
+    keys.write("key", "short");
+    const test::EnvGuard guard("TELVARAN_REGISTRY_DIR", keys.path().c_str());
+    fStores.ClientDataSetAccountantsOpen();
+    fStores.ClientDataSetAccountantsInsert(QStringLiteral("2"), QStringLiteral("yenigizli"),
+                                           QStringLiteral("s"), {}, {});
+    EXPECT_FALSE(fStores.ClientDataSetAccountantsClose());
+
+    const auto stored = rawQuery(fStores.AccountantStoreFile(),
+                                 QStringLiteral("SELECT KullaniciKodu, Parola FROM Accountants"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0][0].toString(), QStringLiteral("1"));
+    EXPECT_FALSE(stored[0][1].toString().contains(QStringLiteral("gizli")));
 }
 
 // A value protected for another user cannot be read here, and saving must not lose or re-wrap it.
@@ -65,7 +89,9 @@ TEST_F(StoreFileTest, UnreadableProtectedValueIsKeptAsStored) {
     fStores.ClientDataSetFirmsOpen(QStringLiteral("K"));
     fStores.ClientDataSetFirmsClose();
     const QString file = fStores.FirmStoreFile(QStringLiteral("K"));
-    rawQuery(file, QStringLiteral("INSERT INTO Firms (RecId, VergiNo, IVDParola) VALUES (1, '9', '%1')").arg(foreign));
+    rawQuery(
+        file,
+        QStringLiteral("INSERT INTO Firms (RecId, VergiNo, IVDParola) VALUES (1, '9', '%1')").arg(foreign));
     fStores.ClientDataSetFirmsOpen(QStringLiteral("K"));
     ASSERT_EQ(firms().RecordCount(), 1);
     fStores.ClientDataSetFirmsClose();
@@ -79,7 +105,8 @@ TEST_F(StoreFileTest, DamagedFileIsReplacedByAnEmptyStore) {
     };
     const std::vector<Case> cases = {
         {"garbage", std::string(4096, '\x5a')},
-        {"an older binary format", std::string("\x96\x19\xE0\xBD\x01\x00\x00\x00", 8) + std::string(200, '\0')},
+        {"an older binary format",
+         std::string("\x96\x19\xE0\xBD\x01\x00\x00\x00", 8) + std::string(200, '\0')},
         {"a database without our table", {}},
     };
     for (const Case& c : cases) {
@@ -138,8 +165,9 @@ TEST_F(StoreFileTest, UnreadableFileIsLeftAlone) {
          }},
     };
     if (geteuid() != 0) // root reads every file
-        cases.push_back({"no read access", [&] { QFile(file).setPermissions(QFileDevice::Permissions()); },
-                         [&] { QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); }});
+        cases.push_back(
+            {"no read access", [&] { QFile(file).setPermissions(QFileDevice::Permissions()); },
+             [&] { QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); }});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.hold();
@@ -163,7 +191,8 @@ TEST_F(StoreFileTest, KillDuringSaveLosesNothingCommitted) {
     const std::filesystem::path journal = QString(file + QStringLiteral("-journal")).toStdString();
     fStores.ClientDataSetFirmsOpen(QStringLiteral("K"));
     for (int i = 0; i < kFirst; ++i)
-        fStores.ClientDataSetFirmsInsert(QString::number(i), QStringLiteral("Firma %1 Ticaret Ltd.Şti.").arg(i));
+        fStores.ClientDataSetFirmsInsert(QString::number(i),
+                                         QStringLiteral("Firma %1 Ticaret Ltd.Şti.").arg(i));
     fStores.ClientDataSetFirmsClose();
 
     int killedMidSave = 0;
@@ -175,7 +204,8 @@ TEST_F(StoreFileTest, KillDuringSaveLosesNothingCommitted) {
             TDataModuleStores stores(appDir());
             stores.ClientDataSetFirmsOpen(QStringLiteral("K"));
             for (int i = 0;; ++i) {
-                stores.ClientDataSetFirmsInsert(QStringLiteral("c%1-%2").arg(round).arg(i), QStringLiteral("x"));
+                stores.ClientDataSetFirmsInsert(QStringLiteral("c%1-%2").arg(round).arg(i),
+                                                QStringLiteral("x"));
                 stores.ClientDataSetFirms.Save();
             }
         }
@@ -193,7 +223,8 @@ TEST_F(StoreFileTest, KillDuringSaveLosesNothingCommitted) {
         ASSERT_GE(firms().RecordCount(), kFirst);
         for (int i = 0; i < kFirst; i += 499) {
             ASSERT_TRUE(firms().Locate(QStringLiteral("VergiNo"), QString::number(i))) << i;
-            EXPECT_EQ(firms().AsString(QStringLiteral("Unvan")), QStringLiteral("Firma %1 Ticaret Ltd.Şti.").arg(i));
+            EXPECT_EQ(firms().AsString(QStringLiteral("Unvan")),
+                      QStringLiteral("Firma %1 Ticaret Ltd.Şti.").arg(i));
         }
         // Record numbers stay unique and ascending.
         for (int i = 1; i < firms().RecordCount(); ++i)

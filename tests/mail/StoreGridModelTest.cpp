@@ -1,6 +1,6 @@
-#include "StoreFixture.h"
-
 #include "mail/StoreGridModel.h"
+
+#include "StoreFixture.h"
 
 namespace telvaran {
 namespace {
@@ -29,8 +29,8 @@ TEST_F(StoreGridModelTest, NoPasswordInAnyCell) {
     ASSERT_EQ(model.rowCount(), 2);
     for (int row = 0; row < model.rowCount(); ++row)
         for (int column = 0; column < model.columnCount(); ++column)
-            for (int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::ToolTipRole), int(Qt::CheckStateRole),
-                             int(StoreGridModel::RoleRecId)})
+            for (int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::ToolTipRole),
+                             int(Qt::CheckStateRole), int(StoreGridModel::RoleRecId)})
                 EXPECT_FALSE(model.index(row, column).data(role).toString().contains(QStringLiteral("gizli")))
                     << row << "," << column;
 
@@ -54,7 +54,8 @@ TEST_F(StoreGridModelTest, CellsShowTextsTicksAndRecordNumbers) {
 // A tick is posted at once, so closing the store saves it.
 TEST_F(StoreGridModelTest, TickIsPostedAtOnce) {
     fStores.ClientDataSetAccountantsOpen();
-    fStores.ClientDataSetAccountantsInsert(QStringLiteral("1"), QStringLiteral("p"), QStringLiteral("s"), {}, {});
+    fStores.ClientDataSetAccountantsInsert(QStringLiteral("1"), QStringLiteral("p"), QStringLiteral("s"), {},
+                                           {});
     StoreGridModel model(fStores.ClientDataSetAccountants, AccountantManagerColumns());
     ASSERT_TRUE(model.index(0, 0).flags() & Qt::ItemIsUserCheckable);
     ASSERT_TRUE(model.setData(model.index(0, 0), Qt::Checked, Qt::CheckStateRole));

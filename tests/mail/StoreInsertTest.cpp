@@ -30,7 +30,8 @@ TEST_F(StoreInsertTest, AccountantAddedThenUpdatedKeepingStoredNames) {
     EXPECT_EQ(accountant("111", "SoyAd"), QStringLiteral("VELİ"));
 
     ASSERT_TRUE(fStores.ClientDataSetAccountantsInsert(QStringLiteral("111"), QStringLiteral("p2"),
-                                                       QStringLiteral("s2"), QStringLiteral("Ayşe"), QString()));
+                                                       QStringLiteral("s2"), QStringLiteral("Ayşe"),
+                                                       QString()));
     EXPECT_EQ(accountant("111", "Ad"), QStringLiteral("Ayşe"));
     EXPECT_EQ(accountant("111", "SoyAd"), QStringLiteral("VELİ"));
 }
@@ -72,7 +73,8 @@ TEST_F(StoreInsertTest, AccountantRefusedWithoutRequiredValues) {
 
 TEST_F(StoreInsertTest, FirmAddedThenRetitled) {
     fStores.ClientDataSetFirmsOpen(QStringLiteral("111"));
-    ASSERT_TRUE(fStores.ClientDataSetFirmsInsert(QStringLiteral(" 1234567890 "), QStringLiteral(" Deniz Ltd. ")));
+    ASSERT_TRUE(
+        fStores.ClientDataSetFirmsInsert(QStringLiteral(" 1234567890 "), QStringLiteral(" Deniz Ltd. ")));
     ASSERT_TRUE(fStores.ClientDataSetFirmsInsert(QStringLiteral("9"), QStringLiteral("Kara A.Ş.")));
     ASSERT_TRUE(fStores.ClientDataSetFirmsInsert(QStringLiteral("1234567890"), QStringLiteral("Deniz A.Ş.")));
     ASSERT_EQ(firms().RecordCount(), 2);

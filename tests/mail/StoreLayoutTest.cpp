@@ -1,10 +1,8 @@
 #include "StoreFixture.h"
-
 #include "mail/StoreLayouts.h"
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <functional>
 
 namespace telvaran {
@@ -73,12 +71,16 @@ TEST_F(StoreLayoutTest, AccountantColumnsInFieldOrder) {
     fStores.ClientDataSetAccountantsOpen();
     fStores.ClientDataSetAccountantsClose();
     EXPECT_EQ(declared(fStores.AccountantStoreFile(), QStringLiteral("Accountants")),
-              expand({"RecId INTEGER", "Secim BOOLEAN", "VarSayilan BOOLEAN", "KullaniciKodu VARCHAR(20)",
-                      "Parola VARCHAR(40)", "Sifre VARCHAR(40)", "Ad VARCHAR(40)", "SoyAd VARCHAR(40)",
-                      "GSM1 VARCHAR(20)", "GSM2 VARCHAR(20)", "SMSIsim VARCHAR(20)", "SMSSifre VARCHAR(20)",
-                      "EPosta1 VARCHAR(100)", "EPosta2 VARCHAR(100)", "EPosta3 VARCHAR(100)",
-                      "EPosta4 VARCHAR(100)", "Rezerv0 VARCHAR(20)", "Rezerv1 VARCHAR(20)",
-                      "Rezerv2 VARCHAR(20)", "Rezerv3 VARCHAR(20)"}));
+              expand({"RecId INTEGER",        "Secim BOOLEAN",
+                      "VarSayilan BOOLEAN",   "KullaniciKodu VARCHAR(20)",
+                      "Parola VARCHAR(40)",   "Sifre VARCHAR(40)",
+                      "Ad VARCHAR(40)",       "SoyAd VARCHAR(40)",
+                      "GSM1 VARCHAR(20)",     "GSM2 VARCHAR(20)",
+                      "SMSIsim VARCHAR(20)",  "SMSSifre VARCHAR(20)",
+                      "EPosta1 VARCHAR(100)", "EPosta2 VARCHAR(100)",
+                      "EPosta3 VARCHAR(100)", "EPosta4 VARCHAR(100)",
+                      "Rezerv0 VARCHAR(20)",  "Rezerv1 VARCHAR(20)",
+                      "Rezerv2 VARCHAR(20)",  "Rezerv3 VARCHAR(20)"}));
 }
 
 TEST_F(StoreLayoutTest, MailAccountColumnsInFieldOrder) {
@@ -95,25 +97,58 @@ TEST_F(StoreLayoutTest, MailAccountColumnsInFieldOrder) {
 TEST_F(StoreLayoutTest, FirmColumnsInFieldOrder) {
     fStores.ClientDataSetFirmsOpen(QStringLiteral("K"));
     fStores.ClientDataSetFirmsClose();
-    EXPECT_EQ(
-        declared(fStores.FirmStoreFile(QStringLiteral("K")), QStringLiteral("Firms")),
-        expand({"RecId INTEGER",           "Secim BOOLEAN",           "Aktif BOOLEAN",
-                "Sirket BOOLEAN",          "SirketTuru INTEGER",      "FirmaKodu VARCHAR(3)",
-                "VergiNo VARCHAR(20)",     "Unvan VARCHAR(200)",      "Ad VARCHAR(40)",
-                "SoyAd VARCHAR(40)",       "Adres1 VARCHAR(100)",     "Adres2 VARCHAR(100)",
-                "Semt VARCHAR(40)",        "KapiNo VARCHAR(10)",      "DaireNo VARCHAR(10)",
-                "PostaKodu VARCHAR(10)",   "Ilce VARCHAR(40)",        "Il VARCHAR(20)",
-                "Telefon1 VARCHAR(20)",    "Telefon2 VARCHAR(20)",    "Faks1 VARCHAR(20)",
-                "Faks2 VARCHAR(20)",       "GSM1 VARCHAR(20)",        "GSM2 VARCHAR(20)",
-                "EPosta1 VARCHAR(100)",    "EPosta2 VARCHAR(100)",    "EPosta3 VARCHAR(100)",
-                "EPosta4 VARCHAR(100)",    "VDKodu VARCHAR(20)",      "VDIli VARCHAR(20)",
-                "KDVDonemi INTEGER",       "MuhDonemi INTEGER",       "IVDKullaniciKodu VARCHAR(20)",
-                "IVDParola VARCHAR(20)",   "IVDSifre VARCHAR(20)",    "SGKBolgeMd VARCHAR(40)",
-                "SGKNo VARCHAR(20)",       "SGKKullaniciKodu VARCHAR(20)", "SGKIsYeriKodu VARCHAR(20)",
-                "SGKSistemSifresi VARCHAR(20)", "SGKIsYeriSifresi VARCHAR(20)", "IsKurNo VARCHAR(20)",
-                "IsKurTCKimlikNo VARCHAR(20)", "IsKurSifre VARCHAR(20)", "IBAN VARCHAR(40)",
-                "TicariSicilNo VARCHAR(20)", "Sifre VARCHAR(20)",     "Rezerv0 VARCHAR(20)",
-                "Rezerv1 VARCHAR(20)",     "Rezerv2 VARCHAR(20)",     "Rezerv3 VARCHAR(20)"}));
+    EXPECT_EQ(declared(fStores.FirmStoreFile(QStringLiteral("K")), QStringLiteral("Firms")),
+              expand({"RecId INTEGER",
+                      "Secim BOOLEAN",
+                      "Aktif BOOLEAN",
+                      "Sirket BOOLEAN",
+                      "SirketTuru INTEGER",
+                      "FirmaKodu VARCHAR(3)",
+                      "VergiNo VARCHAR(20)",
+                      "Unvan VARCHAR(200)",
+                      "Ad VARCHAR(40)",
+                      "SoyAd VARCHAR(40)",
+                      "Adres1 VARCHAR(100)",
+                      "Adres2 VARCHAR(100)",
+                      "Semt VARCHAR(40)",
+                      "KapiNo VARCHAR(10)",
+                      "DaireNo VARCHAR(10)",
+                      "PostaKodu VARCHAR(10)",
+                      "Ilce VARCHAR(40)",
+                      "Il VARCHAR(20)",
+                      "Telefon1 VARCHAR(20)",
+                      "Telefon2 VARCHAR(20)",
+                      "Faks1 VARCHAR(20)",
+                      "Faks2 VARCHAR(20)",
+                      "GSM1 VARCHAR(20)",
+                      "GSM2 VARCHAR(20)",
+                      "EPosta1 VARCHAR(100)",
+                      "EPosta2 VARCHAR(100)",
+                      "EPosta3 VARCHAR(100)",
+                      "EPosta4 VARCHAR(100)",
+                      "VDKodu VARCHAR(20)",
+                      "VDIli VARCHAR(20)",
+                      "KDVDonemi INTEGER",
+                      "MuhDonemi INTEGER",
+                      "IVDKullaniciKodu VARCHAR(20)",
+                      "IVDParola VARCHAR(20)",
+                      "IVDSifre VARCHAR(20)",
+                      "SGKBolgeMd VARCHAR(40)",
+                      "SGKNo VARCHAR(20)",
+                      "SGKKullaniciKodu VARCHAR(20)",
+                      "SGKIsYeriKodu VARCHAR(20)",
+                      "SGKSistemSifresi VARCHAR(20)",
+                      "SGKIsYeriSifresi VARCHAR(20)",
+                      "IsKurNo VARCHAR(20)",
+                      "IsKurTCKimlikNo VARCHAR(20)",
+                      "IsKurSifre VARCHAR(20)",
+                      "IBAN VARCHAR(40)",
+                      "TicariSicilNo VARCHAR(20)",
+                      "Sifre VARCHAR(20)",
+                      "Rezerv0 VARCHAR(20)",
+                      "Rezerv1 VARCHAR(20)",
+                      "Rezerv2 VARCHAR(20)",
+                      "Rezerv3 VARCHAR(20)"}));
 }
 
 TEST_F(StoreLayoutTest, PasswordFieldsAreExactlyTheSecrets) {
@@ -178,8 +213,8 @@ TEST(StoreLookupTest, TablesInNumberOrder) {
     };
     EXPECT_EQ(texts(Donemler()), expand({"Aylık", "3 Aylık", "Yok"}));
     EXPECT_EQ(texts(SirketTurleri()),
-              expand({"Şahıs Firması", "Limited Şirket", "Anonim Şirket", "Kollektif Şirket", "Komandit Şirket",
-                      "Kooperatif", "Vakıf", "Dernek", "Okul", "Yalın Şirket"}));
+              expand({"Şahıs Firması", "Limited Şirket", "Anonim Şirket", "Kollektif Şirket",
+                      "Komandit Şirket", "Kooperatif", "Vakıf", "Dernek", "Okul", "Yalın Şirket"}));
     EXPECT_EQ(texts(HesapTurleri()), expand({"HotMail", "Office365", "GMail", "Yahoo", "Diğer"}));
     EXPECT_EQ(texts(BaglantiTurleri()).size(), 4);
     EXPECT_TRUE(BaglantiTurleri()[3].Text.startsWith(QStringLiteral("UseExplicitTLS:")));
