@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -210,9 +211,9 @@ TEST_F(StoreFileTest, KillDuringSaveLosesNothingCommitted) {
             }
         }
         // Wait until a save is under way, then let it get some rows in before the kill.
-        bool seen = false;
-        for (int spin = 0; spin < 2'000'000 && !seen; ++spin)
-            seen = std::filesystem::exists(journal);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!std::filesystem::exists(journal) && std::chrono::steady_clock::now() < deadline) {
+        }
         usleep(static_cast<useconds_t>(round * 2000));
         const bool journalAtKill = std::filesystem::exists(journal);
         kill(child, SIGKILL);
