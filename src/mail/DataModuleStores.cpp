@@ -74,7 +74,14 @@ QString TDataModuleStores::FirmStoreFile(const QString& key) const {
     return storeFile(QLatin1Char('.') + key.trimmed() + QStringLiteral(".Unv"));
 }
 
+bool TDataModuleStores::IsStoreKey(const QString& key) {
+    const QString trimmed = key.trimmed();
+    return !trimmed.isEmpty() && !trimmed.contains(u'/') && !trimmed.contains(QChar(0));
+}
+
 void TDataModuleStores::DeleteAccountantStoreFiles(const QString& userCode) const {
+    if (!IsStoreKey(userCode))
+        return;
     RemoveStoreFile(FirmStoreFile(userCode));
     RemoveStoreFile(EMailStoreFile(userCode));
 }
@@ -85,14 +92,14 @@ TStoreLoad TDataModuleStores::ClientDataSetAccountantsOpen() {
 
 TStoreLoad TDataModuleStores::ClientDataSetEMailsOpen(const QString& userCode) {
     ClientDataSetEMails.Close();
-    if (userCode.trimmed().isEmpty())
+    if (!IsStoreKey(userCode))
         return TStoreLoad::Failed;
     return ClientDataSetEMails.Open(EMailStoreFile(userCode));
 }
 
 TStoreLoad TDataModuleStores::ClientDataSetFirmsOpen(const QString& userCode) {
     ClientDataSetFirms.Close();
-    if (userCode.trimmed().isEmpty())
+    if (!IsStoreKey(userCode))
         return TStoreLoad::Failed;
     return ClientDataSetFirms.Open(FirmStoreFile(userCode));
 }

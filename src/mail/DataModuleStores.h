@@ -45,6 +45,9 @@ public:
     bool ClientDataSetFirmsInsert(QString taxNo, QString firmName);
 
     QString AccountantStoreFile() const;
+    // An accountant's code names files beside the program ("Telvaran.<key>.Pst"): a code that is
+    // empty or would reach into another folder names none, and its stores stay closed.
+    static bool IsStoreKey(const QString& key);
     QString EMailStoreFile(const QString& key) const;
     QString FirmStoreFile(const QString& key) const;
     // Removes an accountant's firm and mail-account store files; missing or stubborn files are skipped.

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <filesystem>
 #include <functional>
 
 namespace telvaran {
@@ -56,15 +57,24 @@ TEST_F(StoreLayoutTest, FilesLieInTheProgramFolderUnderTheirNames) {
     }
 }
 
-TEST_F(StoreLayoutTest, EmptyKeyLeavesMailAndFirmStoresClosed) {
-    fStores.ClientDataSetEMailsOpen(QStringLiteral("  "));
-    fStores.ClientDataSetFirmsOpen(QString());
-    EXPECT_FALSE(fStores.ClientDataSetEMails.Active());
-    EXPECT_FALSE(fStores.ClientDataSetFirms.Active());
-    EXPECT_FALSE(fStores.ClientDataSetFirmsInsert(QStringLiteral("1"), QStringLiteral("A")));
-    fStores.ClientDataSetEMailsClose();
-    fStores.ClientDataSetFirmsClose();
+TEST_F(StoreLayoutTest, KeysThatAreNoFileNamePartLeaveMailAndFirmStoresClosed) {
+    // A key names a file beside the program; one that would reach another folder names none.
+    std::filesystem::create_directories(std::filesystem::path(appDir().toStdString()) / "Telvaran.x");
+    const QString keys[] = {QStringLiteral("  "), QString(), QStringLiteral("x/../../y"), QStringLiteral("x/y"),
+                            QStringLiteral("a") + QChar(0) + QStringLiteral("b")};
+    for (const QString& key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        fStores.ClientDataSetEMailsOpen(key);
+        fStores.ClientDataSetFirmsOpen(key);
+        EXPECT_FALSE(fStores.ClientDataSetEMails.Active());
+        EXPECT_FALSE(fStores.ClientDataSetFirms.Active());
+        EXPECT_FALSE(fStores.ClientDataSetFirmsInsert(QStringLiteral("1"), QStringLiteral("A")));
+        fStores.ClientDataSetEMailsClose();
+        fStores.ClientDataSetFirmsClose();
+        fStores.DeleteAccountantStoreFiles(key);
+    }
     EXPECT_TRUE(QDir(appDir()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(appDir() + QStringLiteral("/..")).entryList({QStringLiteral("*.Pst"), QStringLiteral("*.Unv")}, QDir::Files).isEmpty());
 }
 
 TEST_F(StoreLayoutTest, AccountantColumnsInFieldOrder) {
