@@ -2,10 +2,12 @@
 
 #include "platform/IniFile.h"
 #include "platform/Process.h"
+#include "platform/TextFile.h"
 
-#include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <strings.h>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,20 +169,9 @@ std::optional<std::string> readConfigFile(const std::string& file, bool& trusted
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         trusted =
             (info.st_uid == 0 || info.st_uid == ::geteuid()) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-        bytes.emplace();
-        char buffer[8192];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                bytes.reset();
-                break;
-            }
-            if (got == 0)
-                break;
-            bytes->append(buffer, static_cast<std::size_t>(got));
-        }
+        BoundedFile read = readDescriptorBounded(fd, std::numeric_limits<std::size_t>::max());
+        if (read.status == BoundedFile::Status::Read)
+            bytes = std::move(read.bytes);
     }
     ::close(fd);
     return bytes;

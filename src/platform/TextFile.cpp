@@ -35,6 +35,13 @@ BoundedFile readFileBounded(const std::string& nativePath, std::size_t maxBytes)
         result.status = BoundedFile::Status::TooLarge;
         return result;
     }
+    result = readDescriptorBounded(fd, maxBytes);
+    ::close(fd);
+    return result;
+}
+
+BoundedFile readDescriptorBounded(int fd, std::size_t maxBytes) {
+    BoundedFile result;
     // The file may grow while it is read: the bound holds for what is read, too.
     char buffer[8192];
     for (;;) {
@@ -42,21 +49,18 @@ BoundedFile readFileBounded(const std::string& nativePath, std::size_t maxBytes)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            ::close(fd);
             result.bytes.clear();
             return result;
         }
         if (got == 0)
             break;
         if (result.bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
-            ::close(fd);
             result.bytes.clear();
             result.status = BoundedFile::Status::TooLarge;
             return result;
         }
         result.bytes.append(buffer, static_cast<std::size_t>(got));
     }
-    ::close(fd);
     result.status = BoundedFile::Status::Read;
     return result;
 }

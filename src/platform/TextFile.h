@@ -19,6 +19,8 @@ struct BoundedFile {
     std::string bytes;
 };
 BoundedFile readFileBounded(const std::string& nativePath, std::size_t maxBytes);
+// The rest of an open descriptor, the same way (the caller checked what it opened, and closes it).
+BoundedFile readDescriptorBounded(int fd, std::size_t maxBytes);
 
 // The file's text as UTF-8: a BOM decides the encoding, else `fallback` (the sibling programs
 // write code page 857 or the ANSI page). nullopt when the file cannot be read.
