@@ -39,14 +39,7 @@ TDialogTelvaranOptions::TDialogTelvaranOptions(Identity& identity, bool firstRun
     setObjectName(QStringLiteral("TDialogTelvaranOptions"));
     setWindowTitle(text(core_texts::OptionsCaption));
 
-    auto* header = new QLabel(text(core_texts::OptionsCaption));
-    QFont headerFont = header->font();
-    headerFont.setBold(true);
-    headerFont.setPixelSize(16);
-    header->setFont(headerFont);
-    auto* top = new QVBoxLayout(TopArea());
-    top->addWidget(header);
-    top->addWidget(new QLabel(text(core_texts::OptionsInformation)));
+    SetHeading(text(core_texts::OptionsCaption), text(core_texts::OptionsInformation));
 
     cxCheckBoxStartWithOS = new QCheckBox(text(core_texts::OptionsStartWithOS));
     cxSpinEditMinutes = new QSpinBox;

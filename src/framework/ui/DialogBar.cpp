@@ -4,6 +4,7 @@
 #include "framework/FrameworkTexts.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace telvaran {
@@ -44,6 +45,17 @@ TDialogBar::TDialogBar(TButtonPlacement Placement, bool WithCancel, QWidget* Own
         bar->addWidget(fCancel);
     }
     body->addWidget(fButtonBar);
+}
+
+void TDialogBar::SetHeading(const QString& Heading, const QString& Information) {
+    auto* heading = new QLabel(Heading);
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setPixelSize(16);
+    heading->setFont(font);
+    auto* top = new QVBoxLayout(fTopArea);
+    top->addWidget(heading);
+    top->addWidget(new QLabel(Information));
 }
 
 } // namespace telvaran

@@ -25,6 +25,9 @@ public:
     QPushButton* OkButton() const { return fOk; }
     QPushButton* CancelButton() const { return fCancel; } // none in the OK-only variants
 
+    // The top band's bold heading over an information line. Top variants only, once.
+    void SetHeading(const QString& Heading, const QString& Information);
+
 private:
     TButtonPlacement fPlacement;
     QWidget* fTopArea = nullptr;

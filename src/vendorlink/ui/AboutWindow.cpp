@@ -54,18 +54,12 @@ TDialogTelvaranAbout::TDialogTelvaranAbout(const TAboutFacts& facts, const TLoca
         fNow = [] { return QDateTime::currentDateTime(); };
     OpenLink = [](const QString& url) { OpenURLInIE(url); };
 
-    auto* header = new QLabel(text(core_texts::ApplicationTitle));
-    QFont headerFont = header->font();
-    headerFont.setBold(true);
-    headerFont.setPixelSize(16);
-    header->setFont(headerFont);
     const QString program = QCoreApplication::applicationFilePath();
     const QString built = TFileInformation(program).LastWriteTimeText();
-    auto* top = new QVBoxLayout(TopArea());
-    top->addWidget(header);
-    top->addWidget(new QLabel(text(vendorlink_texts::Version) + QStringLiteral(": ") +
-                              QString::fromLatin1(BuildVersion) + QStringLiteral(" - ") +
-                              text(vendorlink_texts::Date) + QStringLiteral(": ") + built));
+    SetHeading(text(core_texts::ApplicationTitle),
+               text(vendorlink_texts::Version) + QStringLiteral(": ") +
+                   QString::fromLatin1(BuildVersion) + QStringLiteral(" - ") +
+                   text(vendorlink_texts::Date) + QStringLiteral(": ") + built);
 
     fTabs = new QTabWidget;
     fTabs->setTabPosition(QTabWidget::West);

@@ -24,14 +24,7 @@ TDialogTelvaranUpDates::TDialogTelvaranUpDates(TDataModuleDataBaseTelvaran& data
     resize(760, 460);
     OpenLink = [](const QString& url) { OpenURLInIE(url); };
 
-    auto* header = new QLabel(text(vendorlink_texts::UpDatesCaption));
-    QFont headerFont = header->font();
-    headerFont.setBold(true);
-    headerFont.setPixelSize(16);
-    header->setFont(headerFont);
-    auto* top = new QVBoxLayout(TopArea());
-    top->addWidget(header);
-    top->addWidget(new QLabel(text(vendorlink_texts::UpDatesText)));
+    SetHeading(text(vendorlink_texts::UpDatesCaption), text(vendorlink_texts::UpDatesText));
 
     fModel = new TUpDatesModel(this);
     fGrid = new QTableView;
