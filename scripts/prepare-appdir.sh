@@ -22,6 +22,8 @@ if [ ! -e "$appdir/Telvaran.Conf" ]; then
   chmod 0640 "$appdir/Telvaran.Conf.new"
   mv "$appdir/Telvaran.Conf.new" "$appdir/Telvaran.Conf"
 fi
+# The HTML template of the support e-mail.
+[ -e "$appdir/Telvaran.Tpl" ] || cp "$root/config/Telvaran.Tpl" "$appdir/Telvaran.Tpl"
 if [ ! -e "$appdir/Telvaran.Drives" ]; then
   printf '[Drives]\nC=%s\nZ=/\n' "$drive_c" > "$appdir/Telvaran.Drives"
 fi

@@ -1,7 +1,7 @@
 #pragma once
 
 // The vendor link's own Turkish texts (news, customer look-ups, release notes, about box, updates,
-// system information), each written once.
+// system information, support e-mail), each written once.
 namespace telvaran::vendorlink_texts {
 
 inline constexpr char16_t ErrorTitle[] = u"Hata";
@@ -114,5 +114,57 @@ inline constexpr char16_t SysInfoSending[] = u"Sistem bilgisi gönderiliyor...";
 inline constexpr char16_t SysInfoDone[] = u"Tamamlandı.";
 // "|" is the tool's name.
 inline constexpr char16_t SysInfoToolMissing[] = u"| uygulaması bulunamadı !";
+
+// Support e-mail.
+inline constexpr char16_t SupportMailCaption[] = u"Zent'ya E-Posta Gönder";
+inline constexpr char16_t SupportMailText[] = u"Soru ve sorunlarınızla ilgili olarak Zent'ya e-posta gönderilmesini sağlar.";
+inline constexpr char16_t SupportMailGroupCompany[] = u"Unvan";
+inline constexpr char16_t SupportMailGroupContact[] = u"İletişim";
+inline constexpr char16_t SupportMailGroupMessage[] = u"İleti";
+inline constexpr char16_t SupportMailGroupCustomer[] = u"Lisans";
+inline constexpr char16_t SupportMailLabelCompany[] = u"&Unvan:";
+inline constexpr char16_t SupportMailLabelPhone1[] = u"Telefon (&1):";
+inline constexpr char16_t SupportMailLabelPhone2[] = u"Telefon (&2):";
+inline constexpr char16_t SupportMailLabelGSM1[] = u"&GSM (1):";
+inline constexpr char16_t SupportMailLabelGSM2[] = u"G&SM (2):";
+inline constexpr char16_t SupportMailLabelEMail1[] = u"&E-Posta (1):";
+inline constexpr char16_t SupportMailLabelEMail2[] = u"E-&Posta (2):";
+inline constexpr char16_t SupportMailLabelSubject[] = u"&Konu:";
+inline constexpr char16_t SupportMailLabelDescription[] = u"&Açıklama:";
+inline constexpr char16_t SupportMailLabelAttachments[] = u"Ekle&r:";
+inline constexpr char16_t SupportMailLabelLicenseNo[] = u"&Lisans No:";
+inline constexpr char16_t SupportMailLabelTerminalNo[] = u"&Terminal No:";
+inline constexpr char16_t SupportMailLabelTeamViewerId[] = u"Uzaktan &Yardım No:";
+inline constexpr char16_t SupportMailLabelReSeller[] = u"&Bayi:";
+inline constexpr char16_t SupportMailLabelRecipient[] = u"Alı&cı:";
+inline constexpr char16_t SupportMailRemove[] = u"&Kaldır";
+inline constexpr char16_t SupportMailRemoveHint[] = u"Seçili dosyayı ekler listesinden çıkarır.";
+inline constexpr char16_t SupportMailButtonSend[] = u"F9: Gönder";
+inline constexpr char16_t SupportMailButtonClose[] = u"F10: Kapat";
+inline constexpr char16_t SupportMailHintCompany[] = u"Şirket, unvan ya da ad ve soyad giriniz.";
+inline constexpr char16_t SupportMailHintPhone[] = u"Sabit telefon numaranızı giriniz.";
+inline constexpr char16_t SupportMailHintGSM[] = u"Taşınabilir telefon numaranızı giriniz.";
+inline constexpr char16_t SupportMailHintEMail[] = u"E-Posta adresinizi giriniz.";
+inline constexpr char16_t SupportMailHintSubject[] = u"E-Posta konusunu giriniz.";
+inline constexpr char16_t SupportMailHintDescription[] = u"Soru ve sorunlarınızı açıklayınız.";
+inline constexpr char16_t SupportMailHintAttachments[] =
+    u"Eklemek istediğiniz dosyaları bu listeye sürükleyip bırakınız.";
+inline constexpr char16_t SupportMailReading[] = u"Sunucudan bilgileriniz okunurken lütfen bekleyiniz...";
+inline constexpr char16_t SupportMailSending[] = u"E-Posta gönderiliyor...";
+inline constexpr char16_t SupportMailDefaultSubject[] = u"Zent Bilgisayar - Yardım";
+// "|" is the file's path.
+inline constexpr char16_t SupportMailFileNotFound[] = u"Dosya bulunamadı (|) !";
+// Our own: a template that exists but cannot be read; "|" is its path.
+inline constexpr char16_t SupportMailFileUnreadable[] = u"Dosya okunamadı (|) !";
+inline constexpr char16_t SupportMailNoEMailTitle[] = u"E-Posta sahası boş geçilemez !";
+inline constexpr char16_t SupportMailNoEMailText[] =
+    u"Size yanıt verebilmemiz için lütfen en az bir e-posta adresi giriniz.";
+// Our own: a send that failed; "|" is the reason the mail layer gives.
+inline constexpr char16_t SupportMailFailed[] = u"E-Posta gönderilemedi !";
+inline constexpr char16_t SupportMailFailedText[] =
+    u"E-Posta sunucusu iletiyi kabul etmedi ya da sunucuya güvenli bağlantı kurulamadı: |";
+inline constexpr char16_t SupportMailNoServer[] = u"E-Posta sunucusu ayarlarda tanımlanmamış (Telvaran.Conf, SupportMail).";
+inline constexpr char16_t SupportMailNoRecipient[] =
+    u"Alıcı adresi ayarlarda tanımlanmamış (Telvaran.Conf, SupportMail, SupportAddress).";
 
 } // namespace telvaran::vendorlink_texts
