@@ -56,9 +56,19 @@ std::optional<QString> fillLine(const QString& Line, const TMailVars& Vars) {
 // ISO-8859-9 is Latin-1 with six Turkish letters in place of Icelandic ones.
 bool fitsIso8859_9(char16_t c) {
     switch (c) {
-    case 0xD0: case 0xDD: case 0xDE: case 0xF0: case 0xFD: case 0xFE:
+    case 0xD0:
+    case 0xDD:
+    case 0xDE:
+    case 0xF0:
+    case 0xFD:
+    case 0xFE:
         return false;
-    case u'Ğ': case u'İ': case u'Ş': case u'ğ': case u'ı': case u'ş':
+    case u'Ğ':
+    case u'İ':
+    case u'Ş':
+    case u'ğ':
+    case u'ı':
+    case u'ş':
         return true;
     default:
         return c < 0x100;
@@ -141,14 +151,14 @@ std::optional<QString> ReadMailTemplate(const QString& Path) {
 }
 
 TSupportEMailArgs ReadSupportEMailArgs(const CommandContext& Context) {
-    const QStringList keys = {u"Unvan"_s, u"LisansNo"_s, u"TerminalNo"_s, u"Tel1"_s,    u"Tel2"_s,
-                              u"GSM1"_s,  u"GSM2"_s,     u"EPosta1"_s,    u"EPosta2"_s, u"Aciklama"_s,
-                              u"Dosya1"_s, u"Dosya2"_s,  u"Dosya3"_s,     u"Dosya4"_s};
+    const QStringList keys = {u"Unvan"_s,  u"LisansNo"_s, u"TerminalNo"_s, u"Tel1"_s,    u"Tel2"_s,
+                              u"GSM1"_s,   u"GSM2"_s,     u"EPosta1"_s,    u"EPosta2"_s, u"Aciklama"_s,
+                              u"Dosya1"_s, u"Dosya2"_s,   u"Dosya3"_s,     u"Dosya4"_s};
     const CommandKeyValues values = Context.ReadCommandKeys(Context.keySection(), keys);
     TSupportEMailArgs args;
-    QString* const targets[] = {&args.Company, &args.LicenseNo, &args.TerminalNo, &args.Phone1,
-                                &args.Phone2,  &args.GSM1,      &args.GSM2,       &args.EMail1,
-                                &args.EMail2,  &args.Description, &args.Attachment1, &args.Attachment2,
+    QString* const targets[] = {&args.Company,     &args.LicenseNo,   &args.TerminalNo,  &args.Phone1,
+                                &args.Phone2,      &args.GSM1,        &args.GSM2,        &args.EMail1,
+                                &args.EMail2,      &args.Description, &args.Attachment1, &args.Attachment2,
                                 &args.Attachment3, &args.Attachment4};
     for (qsizetype i = 0; i < keys.size(); ++i)
         *targets[i] = values.value(keys[i]);
@@ -163,8 +173,12 @@ TSupportLookups SupportLookupsFor(TDataModuleCommonTelvaran& Module, TDataModule
     lookups.ReSellerName = [identity, database] { return GetReSellerName(*identity, *database); };
     lookups.ReSellerEMail = [identity, database] { return GetReSellerEMail(*identity, *database); };
     lookups.LicenseNo = [identity] { return onWorker([identity] { return identity->GetLicenseNo(); }); };
-    lookups.TerminalNo = [identity] { return onWorker([identity] { return identity->GetTerminalNo(false); }); };
-    lookups.TeamViewerId = [identity] { return onWorker([identity] { return identity->GetTeamViewerId(); }); };
+    lookups.TerminalNo = [identity] {
+        return onWorker([identity] { return identity->GetTerminalNo(false); });
+    };
+    lookups.TeamViewerId = [identity] {
+        return onWorker([identity] { return identity->GetTeamViewerId(); });
+    };
     lookups.ReSeller = [identity] { return identity->reSeller(); };
     lookups.Contacts = [identity] { return identity->contacts(); };
     return lookups;
@@ -172,7 +186,10 @@ TSupportLookups SupportLookupsFor(TDataModuleCommonTelvaran& Module, TDataModule
 
 bool ReSellerHandlesSupport(const TReSellerRec& ReSeller) {
     switch (ReSeller.Id) {
-    case 1: case 83: case 192: case 2426:
+    case 1:
+    case 83:
+    case 192:
+    case 2426:
         return !ReSeller.EMail.isEmpty();
     default:
         return false;
@@ -194,10 +211,14 @@ void TSendEMail::Prefill(const TSupportEMailArgs& Args) {
     const struct {
         TMailField field;
         const QString& value;
-    } fields[] = {{TMailField::Company, Args.Company}, {TMailField::LicenseNo, Args.LicenseNo},
-                  {TMailField::TerminalNo, Args.TerminalNo}, {TMailField::Phone1, Args.Phone1},
-                  {TMailField::Phone2, Args.Phone2},   {TMailField::GSM1, Args.GSM1},
-                  {TMailField::GSM2, Args.GSM2},       {TMailField::EMail1, Args.EMail1},
+    } fields[] = {{TMailField::Company, Args.Company},
+                  {TMailField::LicenseNo, Args.LicenseNo},
+                  {TMailField::TerminalNo, Args.TerminalNo},
+                  {TMailField::Phone1, Args.Phone1},
+                  {TMailField::Phone2, Args.Phone2},
+                  {TMailField::GSM1, Args.GSM1},
+                  {TMailField::GSM2, Args.GSM2},
+                  {TMailField::EMail1, Args.EMail1},
                   {TMailField::EMail2, Args.EMail2}};
     for (const auto& f : fields)
         if (!f.value.isEmpty())
@@ -290,7 +311,8 @@ std::optional<TSendPlan> TSendEMail::CheckBeforeSending(const QString& TemplateP
         return std::nullopt;
     }
     if (ReplyTo().isEmpty()) {
-        ShowError(text(vendorlink_texts::SupportMailNoEMailTitle), text(vendorlink_texts::SupportMailNoEMailText));
+        ShowError(text(vendorlink_texts::SupportMailNoEMailTitle),
+                  text(vendorlink_texts::SupportMailNoEMailText));
         return std::nullopt;
     }
     TSendPlan plan;

@@ -159,10 +159,9 @@ inline constexpr char16_t SupportMailFileUnreadable[] = u"Dosya okunamadı (|) !
 inline constexpr char16_t SupportMailNoEMailTitle[] = u"E-Posta sahası boş geçilemez !";
 inline constexpr char16_t SupportMailNoEMailText[] =
     u"Size yanıt verebilmemiz için lütfen en az bir e-posta adresi giriniz.";
-// Our own: a send that failed; "|" is the reason the mail layer gives.
+// Our own: the title over a send that failed (the mail layer's reason is the text) and what keeps
+// it from starting.
 inline constexpr char16_t SupportMailFailed[] = u"E-Posta gönderilemedi !";
-inline constexpr char16_t SupportMailFailedText[] =
-    u"E-Posta sunucusu iletiyi kabul etmedi ya da sunucuya güvenli bağlantı kurulamadı: |";
 inline constexpr char16_t SupportMailNoServer[] = u"E-Posta sunucusu ayarlarda tanımlanmamış (Telvaran.Conf, SupportMail).";
 inline constexpr char16_t SupportMailNoRecipient[] =
     u"Alıcı adresi ayarlarda tanımlanmamış (Telvaran.Conf, SupportMail, SupportAddress).";

@@ -18,7 +18,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 TEST(FillMailTemplate, ReplacesEveryOccurrenceAndDropsLinesWithUnknownNames) {
-    const TMailVars vars{{u"Company"_s, u"Örnek Ltd"_s}, {u"EMail1"_s, u"a@b.invalid"_s}, {u"Empty"_s, u""_s}};
+    const TMailVars vars{
+        {u"Company"_s, u"Örnek Ltd"_s}, {u"EMail1"_s, u"a@b.invalid"_s}, {u"Empty"_s, u""_s}};
     struct Case {
         const char* tpl;
         const char* expected;
@@ -69,7 +70,9 @@ TEST(SupportMailVars, ThreeLineDescriptionBecomesOneTextWithTwoBreaks) {
     mail.SetValue(TMailField::Company, u"Örnek & Ortakları"_s);
     const QString body = FillMailTemplate(u"<div>^Description^</div>\n<b>^Company^</b>"_s,
                                           mail.Vars(QDateTime(QDate(2026, 12, 17), QTime(9, 5, 7))));
-    EXPECT_EQ(body, u"<div>Birinci satır<BR/>İkinci satır<BR/>Üçüncü satır</div>\r\n<b>Örnek &amp; Ortakları</b>\r\n"_s);
+    EXPECT_EQ(
+        body,
+        u"<div>Birinci satır<BR/>İkinci satır<BR/>Üçüncü satır</div>\r\n<b>Örnek &amp; Ortakları</b>\r\n"_s);
 }
 
 TEST(SupportMailVars, TheShippedTemplateNamesEveryValue) {
@@ -78,10 +81,10 @@ TEST(SupportMailVars, TheShippedTemplateNamesEveryValue) {
     const QString tpl = QString::fromUtf8(file.readAll());
     TSendEMail mail(true);
     int n = 0;
-    for (TMailField field : {TMailField::Company, TMailField::Phone1, TMailField::Phone2, TMailField::GSM1,
-                             TMailField::GSM2, TMailField::EMail1, TMailField::EMail2, TMailField::Description,
-                             TMailField::LicenseNo, TMailField::TerminalNo, TMailField::TeamViewerId,
-                             TMailField::ReSeller, TMailField::Recipient})
+    for (TMailField field :
+         {TMailField::Company, TMailField::Phone1, TMailField::Phone2, TMailField::GSM1, TMailField::GSM2,
+          TMailField::EMail1, TMailField::EMail2, TMailField::Description, TMailField::LicenseNo,
+          TMailField::TerminalNo, TMailField::TeamViewerId, TMailField::ReSeller, TMailField::Recipient})
         mail.SetValue(field, u"değer-%1"_s.arg(++n));
     const TMailVars vars = mail.Vars(QDateTime(QDate(2026, 12, 17), QTime(9, 5, 7)));
     ASSERT_EQ(vars.size(), 14);
@@ -185,9 +188,9 @@ TEST_F(SupportMailOpenTest, ReSellerRule) {
         const int row = c.reSellerId == 0 ? 1 : c.reSellerId;
         Sql(u"Update oCustomers Set Customer_EMail1 = ? Where Customer_LicenseNo = ?"_s,
             {c.reSellerEMail ? QVariant(QString::fromUtf8(c.reSellerEMail))
-                             : QVariant(row == 1 ? u"destek@zent.invalid"_s
-                                                 : row == 83 ? u"destek@marmara.invalid"_s
-                                                             : u"bayi@anadolu.invalid"_s),
+                             : QVariant(row == 1    ? u"destek@zent.invalid"_s
+                                        : row == 83 ? u"destek@marmara.invalid"_s
+                                                    : u"bayi@anadolu.invalid"_s),
              row});
         const TSendEMail mail = Open();
         EXPECT_EQ(mail.Value(TMailField::ReSeller), QString::fromUtf8(c.reSeller));
@@ -233,7 +236,8 @@ TEST_F(SupportMailOpenTest, ContactsComeFromTheCustomerLookUp) {
 TEST_F(SupportMailOpenTest, UnreachableDatabaseLeavesTheFieldsEmptyAndEditable) {
     fModule->SetConnectionStringZezod(DatabaseConfig::named((fDir / "no/such/folder/x.db").string()));
     const TSendEMail mail = Open();
-    for (TMailField field : {TMailField::Company, TMailField::Phone1, TMailField::EMail1, TMailField::TeamViewerId}) {
+    for (TMailField field :
+         {TMailField::Company, TMailField::Phone1, TMailField::EMail1, TMailField::TeamViewerId}) {
         EXPECT_TRUE(mail.Value(field).isEmpty());
         EXPECT_FALSE(mail.ReadOnly(field));
     }
@@ -256,10 +260,11 @@ protected:
 };
 
 TEST_F(SupportMailCommandTest, KeysOfTheWordSectionTrimmedAndCutAtTheSemicolon) {
-    commandFile("[EPostaGonder]\r\nUnvan=  Ornek Ltd ; Sti\r\nLisansNo=1234\r\nTerminalNo=002\r\nTel1=0216\r\n"
-                "Tel2=0217\r\nGSM1=0532\r\nGSM2=0533\r\nEPosta1=a@b.invalid\r\nEPosta2=c@d.invalid\r\n"
-                "Aciklama=Bordro acilmiyor\r\nDosya1=C:\\Zent\\a.txt\r\nDosya3=C:\\Zent\\c.txt\r\n"
-                "[EPostaGonderX]\r\nUnvan=baska\r\n");
+    commandFile(
+        "[EPostaGonder]\r\nUnvan=  Ornek Ltd ; Sti\r\nLisansNo=1234\r\nTerminalNo=002\r\nTel1=0216\r\n"
+        "Tel2=0217\r\nGSM1=0532\r\nGSM2=0533\r\nEPosta1=a@b.invalid\r\nEPosta2=c@d.invalid\r\n"
+        "Aciklama=Bordro acilmiyor\r\nDosya1=C:\\Zent\\a.txt\r\nDosya3=C:\\Zent\\c.txt\r\n"
+        "[EPostaGonderX]\r\nUnvan=baska\r\n");
     run();
     // Both sections run the handler; the second still reads the word's section.
     EXPECT_EQ(fCalls, QStringList({u"CmdSendEMail EPostaGonder"_s, u"CmdSendEMail EPostaGonderX"_s}));
@@ -324,8 +329,9 @@ TEST_F(SupportMailCheckTest, BothEMailsEmptyIsRefused) {
         fMail.SetValue(TMailField::EMail2, blank);
         EXPECT_FALSE(fMail.CheckBeforeSending(TemplatePath()));
     }
-    EXPECT_EQ(Dialogs(), QStringList(2, u"error|E-Posta sahası boş geçilemez !|Size yanıt verebilmemiz için lütfen "
-                                        "en az bir e-posta adresi giriniz."_s));
+    EXPECT_EQ(Dialogs(),
+              QStringList(2, u"error|E-Posta sahası boş geçilemez !|Size yanıt verebilmemiz için lütfen "
+                             "en az bir e-posta adresi giriniz."_s));
     fMail.SetValue(TMailField::EMail2, u"iki@ornek.invalid"_s);
     EXPECT_TRUE(fMail.CheckBeforeSending(TemplatePath()));
 }
@@ -353,9 +359,9 @@ TEST_F(SupportMailCheckTest, TemplateInTheAnsiPageOrWithABomIsRead) {
         std::string bytes;
         QString text;
     } const cases[] = {
-        {"<p>\xC4\xB0stanbul</p>", u"<p>İstanbul</p>"_s},               // UTF-8
-        {"\xEF\xBB\xBF<p>\xC5\x9F</p>", u"<p>ş</p>"_s},                  // UTF-8 with BOM
-        {"<p>\xDD\x73tanbul \xFE</p>", u"<p>İstanbul ş</p>"_s},         // Windows-1254
+        {"<p>\xC4\xB0stanbul</p>", u"<p>İstanbul</p>"_s},       // UTF-8
+        {"\xEF\xBB\xBF<p>\xC5\x9F</p>", u"<p>ş</p>"_s},         // UTF-8 with BOM
+        {"<p>\xDD\x73tanbul \xFE</p>", u"<p>İstanbul ş</p>"_s}, // Windows-1254
     };
     for (const Case& c : cases) {
         fDir.write("Telvaran.Tpl", c.bytes);

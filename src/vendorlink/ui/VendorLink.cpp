@@ -8,6 +8,7 @@
 #include "vendorlink/CustomerLookup.h"
 #include "vendorlink/DataModuleDataBaseTelvaran.h"
 #include "vendorlink/NewsNotifier.h"
+#include "vendorlink/ui/SupportEMail.h"
 #include "vendorlink/ui/VendorWindows.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,7 @@ QObject* InstallVendorLink(TDataModuleCommonTelvaran& module) {
                      &TNewsNotifier::TrayIconBalloonHintClick);
 
     InstallVendorWindows(module, *database);
+    InstallSupportEMail(module, *database);
     return holder;
 }
 

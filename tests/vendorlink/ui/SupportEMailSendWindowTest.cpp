@@ -1,0 +1,170 @@
+#include "framework/InstallSettings.h"
+#include "framework/Threads.h"
+#include "support/SmtpTestServer.h"
+#include "support/TempDir.h"
+#include "support/TestCertificates.h"
+#include "support/qt/EventWait.h"
+#include "support/qt/InstallConfigGuard.h"
+#include "support/qt/MailReader.h"
+#include "support/qt/NotifyLog.h"
+#include "vendorlink/SupportMailSend.h"
+#include "vendorlink/ui/DialogSendEMail.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace telvaran {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// A port that takes connections (the kernel's backlog) and never says a word.
+class SilentPort {
+public:
+    SilentPort() {
+        fSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fSocket, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            ::listen(fSocket, 4) == 0 &&
+            ::getsockname(fSocket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            fPort = ntohs(address.sin_port);
+    }
+    ~SilentPort() { ::close(fSocket); }
+    int port() const { return fPort; }
+
+private:
+    int fSocket = -1;
+    int fPort = 0;
+};
+
+// The support window sending to a real aiosmtpd (implicit TLS, AUTH LOGIN) whose certificate a
+// throwaway authority signed; the program folder holds the shipped template.
+class SupportEMailSendWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sCertificates = new test::TestCertificates(); }
+    static void TearDownTestSuite() {
+        delete sCertificates;
+        sCertificates = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(sCertificates->made());
+        std::filesystem::create_directories(fDir / "out");
+        fServer = std::make_unique<test::SmtpTestServer>(
+            (fDir / "out").string(), test::SmtpServerTls::Implicit, sCertificates->serverCertificate(),
+            sCertificates->serverKey(), "tester", "secret");
+        ASSERT_TRUE(fServer->running());
+        Configure(sCertificates->caFile(), fServer->port());
+        QFile shipped(QStringLiteral(TELVARAN_SOURCE_DIR "/config/Telvaran.Tpl"));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        fDir.write("app/Telvaran.Tpl", shipped.readAll().toStdString());
+    }
+
+    void Configure(const std::string& caBundle, int port) {
+        InstallConfig config = CurrentInstallConfig();
+        config.System.CaBundle = caBundle;
+        config.SupportMail.Host = "localhost";
+        config.SupportMail.Port = port;
+        config.SupportMail.User = "tester";
+        config.SupportMail.Password = "secret";
+        config.SupportMail.SenderAddress = "haberler@zent.invalid";
+        config.SupportMail.SupportAddress = "yardim@zent.invalid";
+        UseInstallConfig(config);
+    }
+
+    // An opened support window with no look-ups behind it and the user's typing done.
+    void Open(TDialogTelvaranSendEMail& window) {
+        window.Mail().SetValue(TMailField::LicenseNo, u"1234"_s);
+        window.ShowMail();
+        window.show();
+        ASSERT_TRUE(test::SpinEventsUntil([&] { return window.Activated(); }));
+        window.Field(TMailField::EMail1)->setText(u"ofis@ornek.invalid"_s);
+        window.Field(TMailField::Subject)->setText(u"Yardım"_s);
+    }
+
+    QStringList Dialogs() const { return test::NotifyLogDialogs(fDir / "notify.log"); }
+
+    static test::TestCertificates* sCertificates;
+    test::TempDir fDir;
+    test::EnvGuard fAppDir{"TELVARAN_APPDIR", (fDir / "app").c_str()};
+    test::EnvGuard fNotify{"TELVARAN_NOTIFY_LOG", (fDir / "notify.log").c_str()};
+    test::EnvGuard fDialogs{"TELVARAN_DIALOGS", "default"};
+    test::InstallConfigGuard fInstall;
+    std::unique_ptr<test::SmtpTestServer> fServer;
+};
+
+test::TestCertificates* SupportEMailSendWindowTest::sCertificates = nullptr;
+
+TEST_F(SupportEMailSendWindowTest, F9SendsAndTheBarEndsWithTheSuccessText) {
+    TDialogTelvaranSendEMail window({}, u"yardim@zent.invalid"_s);
+    Open(window);
+    window.OkButton()->click();
+    ASSERT_TRUE(test::SpinEventsUntil([&] { return window.SendFinished(); }));
+    EXPECT_TRUE(window.SendSucceeded());
+    EXPECT_EQ(window.ProgressText(), u"İşlem başarıyla tamamlandı."_s);
+    EXPECT_FALSE(window.OkButton()->isVisible());
+    EXPECT_EQ(window.CancelButton()->text(), u"F10: Kapat"_s);
+    EXPECT_TRUE(window.CancelButton()->font().bold());
+    EXPECT_FALSE(window.Field(TMailField::Subject)->isVisible());
+    EXPECT_TRUE(Dialogs().isEmpty()) << Dialogs().join(u'\n').toStdString();
+
+    const auto received = fServer->received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(test::ReadEnvelope(received.front()).Recipients, QStringList({u"yardim@zent.invalid"_s}));
+    QFile eml(QString::fromStdString(received.front() + ".eml"));
+    ASSERT_TRUE(eml.open(QIODevice::ReadOnly));
+    const test::ReadMail mail = test::ParseMail(eml.readAll());
+    EXPECT_EQ(mail.header(u"Subject"_s), u"1234: Yardım"_s);
+    window.CancelButton()->click();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(SupportEMailSendWindowTest, AnUntrustedServerEndsWithAnErrorAndWithoutTheSuccessText) {
+    Configure(sCertificates->otherCaFile(), fServer->port());
+    TDialogTelvaranSendEMail window({}, u"yardim@zent.invalid"_s);
+    Open(window);
+    window.OkButton()->click();
+    ASSERT_TRUE(test::SpinEventsUntil([&] { return window.SendFinished(); }));
+    EXPECT_FALSE(window.SendSucceeded());
+    EXPECT_NE(window.ProgressText(), u"İşlem başarıyla tamamlandı."_s);
+    EXPECT_FALSE(window.ProgressText().isEmpty());
+    ASSERT_EQ(Dialogs().size(), 1);
+    EXPECT_EQ(Dialogs().first(), u"error|E-Posta gönderilemedi !"_s);
+    EXPECT_FALSE(QString::fromStdString(test::readFileBytes(fDir / "notify.log")).contains(u"secret"_s));
+    // Nothing typed is lost: the fields are back and F9 can try again.
+    EXPECT_TRUE(window.Field(TMailField::Subject)->isVisible());
+    EXPECT_EQ(window.Field(TMailField::Subject)->text(), u"Yardım"_s);
+    EXPECT_TRUE(window.OkButton()->isVisible());
+    EXPECT_TRUE(fServer->received().empty());
+    window.reject();
+}
+
+TEST_F(SupportEMailSendWindowTest, ClosingTheWindowStopsTheSend) {
+    SilentPort silent;
+    Configure(sCertificates->caFile(), silent.port());
+    const int workersBefore = TThreadMgr::instance().Count();
+    TDialogTelvaranSendEMail window({}, u"yardim@zent.invalid"_s);
+    Open(window);
+    window.OkButton()->click();
+    ASSERT_TRUE(window.Sending());
+    EXPECT_EQ(TThreadMgr::instance().Count(), workersBefore + 1);
+    window.CancelButton()->click();
+    EXPECT_FALSE(window.isVisible());
+    // The worker gives up at once instead of waiting for the server's time-out.
+    EXPECT_TRUE(test::SpinEventsUntil([&] { return !window.Sending(); }, 10000));
+    EXPECT_EQ(TThreadMgr::instance().Count(), workersBefore);
+    EXPECT_FALSE(window.SendFinished());
+    EXPECT_TRUE(Dialogs().isEmpty());
+}
+
+} // namespace
+} // namespace telvaran
