@@ -2,6 +2,7 @@
 
 #include "framework/StringConversions.h"
 #include "mail/MailTexts.h"
+#include "mail/StoreDefaults.h"
 
 namespace telvaran {
 
@@ -77,6 +78,30 @@ QVariant StoreGridModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return {};
     return fColumns[section].Caption;
+}
+
+std::vector<int> StoreGridSortModel::RecIds() const {
+    std::vector<int> recIds;
+    for (int row = 0; row < rowCount(); ++row)
+        recIds.push_back(index(row, 0).data(StoreGridModel::RoleRecId).toInt());
+    return recIds;
+}
+
+int StoreGridSortModel::RowOfRecId(int recId) const {
+    for (int row = 0; row < rowCount(); ++row)
+        if (index(row, 0).data(StoreGridModel::RoleRecId).toInt() == recId)
+            return row;
+    return -1;
+}
+
+bool StoreGridSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    const QVariant a = left.data(Qt::DisplayRole);
+    const QVariant b = right.data(Qt::DisplayRole);
+    if (!a.isValid() && !b.isValid()) // ticks
+        return left.data(Qt::CheckStateRole).toInt() < right.data(Qt::CheckStateRole).toInt();
+    if (a.typeId() == QMetaType::Int && b.typeId() == QMetaType::Int)
+        return a.toInt() < b.toInt();
+    return GridTextLess(a.toString(), b.toString());
 }
 
 std::vector<TGridColumn> EMailManagerColumns() {

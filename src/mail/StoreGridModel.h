@@ -5,6 +5,7 @@
 #include "mail/ClientDataSet.h"
 
 #include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
 #include <vector>
 
 namespace telvaran {
@@ -40,6 +41,22 @@ private:
 
     TClientDataSet& fSet;
     std::vector<TGridColumn> fColumns;
+};
+
+// The managers' grids sort through this: texts in the stores' Turkish order, ticks and numbers by
+// value.
+class StoreGridSortModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    // RecIds of the rows as shown.
+    std::vector<int> RecIds() const;
+    // The shown row of the record; -1 when none.
+    int RowOfRecId(int recId) const;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 };
 
 // The mail-account manager's columns: account name and default shown, the rest on request.
