@@ -53,8 +53,12 @@ QVariant StoreGridModel::data(const QModelIndex& index, int role) const {
     return value;
 }
 
+bool StoreGridModel::tickable(int column) const {
+    return fColumns[column].Field == u"Secim";
+}
+
 bool StoreGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::CheckStateRole || type(index.column()) != TFieldType::Boolean)
+    if (!index.isValid() || role != Qt::CheckStateRole || !tickable(index.column()))
         return false;
     if (!fSet.MoveTo(index.row()))
         return false;
@@ -69,7 +73,7 @@ Qt::ItemFlags StoreGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (type(index.column()) == TFieldType::Boolean)
+    if (tickable(index.column()))
         result |= Qt::ItemIsUserCheckable;
     return result;
 }

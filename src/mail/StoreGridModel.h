@@ -1,7 +1,8 @@
 #pragma once
 
 // The rows of a store as a managers' grid shows them. Password fields are never offered as a
-// column, whatever the caller asks for; a tick in a boolean column is posted at once.
+// column, whatever the caller asks for. Only the selection ticks (Secim) can be changed in the
+// grid, and are posted at once; the default (VarSayilan) has its rules and changes in the editors.
 #include "mail/ClientDataSet.h"
 
 #include <QAbstractTableModel>
@@ -38,6 +39,7 @@ public:
 
 private:
     TFieldType type(int column) const;
+    bool tickable(int column) const;
 
     TClientDataSet& fSet;
     std::vector<TGridColumn> fColumns;

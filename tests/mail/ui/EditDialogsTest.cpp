@@ -2,11 +2,13 @@
 #include "core/CoreHooks.h"
 #include "mail/ui/DialogTelvaranAccountantEdit.h"
 #include "mail/ui/DialogTelvaranEMailEdit.h"
+#include "framework/ui/RichHint.h"
 #include "mail/ui/MailDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,6 +100,32 @@ TEST_F(EditDialogsTest, PasswordsAreMasked) {
     TDialogTelvaranEMailEdit mail(fStores.ClientDataSetEMails, false, QString());
     EXPECT_EQ(mail.cxTextEditParola->echoMode(), QLineEdit::Password);
     EXPECT_EQ(mail.cxTextEditKullaniciAdi->echoMode(), QLineEdit::Normal);
+}
+
+// Every control shows its hint while it has the focus; leaving it or a key hides the hint.
+TEST_F(EditDialogsTest, FocusedControlShowsItsHint) {
+    TDialogTelvaranEMailEdit mail(fStores.ClientDataSetEMails, false, QString());
+    TDialogTelvaranAccountantEdit accountant(fStores, false, QString());
+    for (TDialogStoreEdit* dialog : {static_cast<TDialogStoreEdit*>(&mail), static_cast<TDialogStoreEdit*>(&accountant)}) {
+        dialog->show();
+        const auto& controls = dialog->Model().Controls();
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            QWidget* widget = dialog->ControlWidget(static_cast<int>(i));
+            ASSERT_NE(widget, nullptr);
+            QFocusEvent in(QEvent::FocusIn);
+            QApplication::sendEvent(widget, &in);
+            EXPECT_TRUE(HintText().contains(controls[i].Hint)) << controls[i].Field.toStdString();
+            QFocusEvent out(QEvent::FocusOut);
+            QApplication::sendEvent(widget, &out);
+            EXPECT_FALSE(HintActive());
+        }
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(dialog->ControlWidget(0), &in);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s);
+        QApplication::sendEvent(dialog->ControlWidget(0), &key);
+        EXPECT_FALSE(HintActive());
+    }
+    EXPECT_TRUE(mail.Model().Controls()[TEMailEditModel::SMTPKanali].Hint.contains(u"(port)"_s));
 }
 
 // The editor's own changes (presets, copies of the address) reach the controls and are marked.
