@@ -31,8 +31,10 @@ bool SelectAccountant(QString& UserCode, QString& PassWord1, QString& PassWord2,
 bool OpenEMailEditor(bool Editing, const QString& HesapAdi,
                      TDataModuleStores& Stores = TDataModuleStores::Instance());
 
-// Adds or edits the accountant with this code in the accountant store that is open now. True when the
-// editor posted the record. Both do nothing (false) while their store is closed.
+// Adds or edits the accountant with this code in the accountant store that is open now. The code
+// is also the key whose mail accounts the editor's "&E-Posta..." button manages (for a new
+// accountant the caller passes the code it started from). True when the editor posted the record.
+// Both editors do nothing (false) while their store is closed.
 bool OpenAccountantEditor(bool Editing, const QString& KullaniciKodu,
                           TDataModuleStores& Stores = TDataModuleStores::Instance());
 

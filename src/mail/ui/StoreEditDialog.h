@@ -6,7 +6,6 @@
 #include "framework/ui/DialogBar.h"
 #include "mail/StoreEditModel.h"
 
-#include <QPointer>
 #include <memory>
 #include <vector>
 
