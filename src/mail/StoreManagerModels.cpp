@@ -35,12 +35,11 @@ void TEMailManagerModel::Activate() {
         const int current = currentRecId(Set());
         fStores.ClientDataSetEMailsOpen(fUserCode);
         moveToRecId(Set(), current);
-    } else if (!fActivated) {
-        // The caller's record, once: going back to the editor's record later would change the
-        // account the caller sends from.
+    } else {
+        // Every activation, also the one after an editor closed: the account just edited is the
+        // one the caller goes on with.
         fCallersRecId = currentRecId(Set());
     }
-    fActivated = true;
     fGrid.Refresh();
 }
 

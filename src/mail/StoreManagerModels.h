@@ -40,7 +40,6 @@ private:
     const QString fUserCode;
     const bool fUseExisting;
     StoreGridModel fGrid;
-    bool fActivated = false;
     int fCallersRecId = -1;
 };
 

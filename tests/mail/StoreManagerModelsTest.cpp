@@ -54,19 +54,20 @@ TEST_F(EMailManagerModelTest, OwnStoreIsOpenedOnActivationAndClosedAtTheEnd) {
               3);
 }
 
-// Shared with the sender: the store stays open and saved, and the sender's account is current
-// again whatever the user moved to or edited meanwhile.
-TEST_F(EMailManagerModelTest, ExistingConnectionKeepsTheCallersRecord) {
+// Shared with the sender: the store stays open and saved, and the record current at the last
+// activation (the one just edited) is current again whatever the user moved to afterwards.
+TEST_F(EMailManagerModelTest, ExistingConnectionGoesBackToTheRecordOfTheLastActivation) {
     fStores.ClientDataSetEMailsOpen(u"100"_s);
     addThree();
     mails().MoveTo(1); // "c", the account the sender sends from
     TEMailManagerModel manager(fStores, u"100"_s, true);
     manager.Activate();
+    manager.SetCurrent(recIdOf(u"b"_s));
+    manager.Activate(); // back from an editor that saved "b"
     manager.SetCurrent(recIdOf(u"a"_s));
-    manager.Activate(); // back from editing "a"
     manager.Close();
     ASSERT_TRUE(mails().Active());
-    EXPECT_EQ(mails().AsString(u"HesapAdi"_s), u"c"_s);
+    EXPECT_EQ(mails().AsString(u"HesapAdi"_s), u"b"_s);
     TDataModuleStores reader(appDir());
     reader.ClientDataSetEMailsOpen(u"100"_s);
     EXPECT_EQ(reader.ClientDataSetEMails.RecordCount(), 3);
