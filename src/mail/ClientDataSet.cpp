@@ -213,9 +213,12 @@ void TClientDataSet::SetValue(const QString& name, const QVariant& value) {
     case TFieldType::Boolean:
         fBuffer[index] = value.toBool();
         return;
-    case TFieldType::WideString:
-        fBuffer[index] = value.toString().left(def.Size);
+    case TFieldType::WideString: {
+        // A null text would reach the file as NULL, which its NOT NULL columns refuse.
+        const QString text = value.toString().left(def.Size);
+        fBuffer[index] = text.isNull() ? QString(QLatin1String("")) : text;
         return;
+    }
     }
 }
 

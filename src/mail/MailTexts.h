@@ -48,4 +48,81 @@ inline constexpr char16_t ColumnSmtpPort[] = u"SMTP Kanalı";
 inline constexpr char16_t ColumnConnectionType[] = u"Bağlantı Türü";
 inline constexpr char16_t ColumnUserCode[] = u"Kullanıcı Kodu";
 
+// The mail-account editor.
+inline constexpr char16_t EMailAddCaption[] = u"E-Posta Ekle";
+inline constexpr char16_t EMailAddInformation[] = u"E-Posta hesabı eklenmesini sağlar.";
+inline constexpr char16_t EMailEditCaption[] = u"E-Posta Düzenleme";
+inline constexpr char16_t EMailEditInformation[] = u"E-Posta hesabının düzenlenmesini sağlar.";
+inline constexpr char16_t LabelAccountType[] = u"Hesap Türü";
+inline constexpr char16_t LabelDefault[] = u"VarSayılan";
+inline constexpr char16_t LabelAccountName[] = u"Hesap Adı";
+inline constexpr char16_t LabelSenderName[] = u"Ad, SoyAd";
+inline constexpr char16_t LabelOrganisation[] = u"Kuruluş";
+inline constexpr char16_t LabelAddress[] = u"E-Posta Adresi";
+inline constexpr char16_t LabelReplyAddress[] = u"Yanıt Adresi";
+inline constexpr char16_t LabelUser[] = u"Kullanıcı Adı";
+inline constexpr char16_t LabelPassword[] = u"Parola";
+inline constexpr char16_t LabelSmtpHost[] = u"SMTP Sunucu";
+inline constexpr char16_t LabelSmtpPort[] = u"SMTP Kanalı";
+inline constexpr char16_t LabelConnectionType[] = u"Bağlantı Türü";
+inline constexpr char16_t HintAccountType[] = u"Hesap türünü seçiniz.";
+inline constexpr char16_t HintDefault[] = u"Varsayılan olarak kullanılmasını isterseniz seçiniz.";
+inline constexpr char16_t HintAccountName[] = u"Kolay hatırlamak için bu e-posta hesabına bir isim veriniz.";
+inline constexpr char16_t HintSenderName[] = u"Ad ve soyad giriniz.";
+inline constexpr char16_t HintOrganisation[] = u"Şirket ya da unvan giriniz.";
+inline constexpr char16_t HintAddress[] = u"E-Posta adresi giriniz.";
+inline constexpr char16_t HintReplyAddress[] = u"Yanıt e-posta adresi giriniz. Genellikle e-posta adresi ile aynıdır.";
+inline constexpr char16_t HintUser[] = u"Kullanıcı adı giriniz. Genellikle e-posta adresi ile aynıdır.";
+inline constexpr char16_t HintPassword[] = u"Parola giriniz.";
+inline constexpr char16_t HintSmtpHost[] = u"SMTP sunucu adresini giriniz.";
+inline constexpr char16_t HintSmtpPort[] = u"SMTP sunucu kanal (port) numarasını giriniz.";
+inline constexpr char16_t HintConnectionType[] = u"Güvenlik türünü seçiniz.";
+inline constexpr char16_t EmptyAccountName[] = u"Hesap adı boş bırakılamaz !";
+inline constexpr char16_t EmptySenderName[] = u"Ad ve soyad boş bırakılamaz !";
+inline constexpr char16_t EmptyOrganisation[] = u"Kuruluş boş bırakılamaz !";
+inline constexpr char16_t EmptyAddress[] = u"E-Posta adresi boş bırakılamaz !";
+inline constexpr char16_t EmptyReplyAddress[] = u"Yanıt adresi boş bırakılamaz !";
+inline constexpr char16_t EmptyUser[] = u"Kullanıcı adı boş bırakılamaz !";
+inline constexpr char16_t EmptyPassword[] = u"Parola boş bırakılamaz !";
+inline constexpr char16_t EmptySmtpHost[] = u"SMTP sunucu boş bırakılamaz !";
+inline constexpr char16_t EmptySmtpPort[] = u"SMTP kanalı boş bırakılamaz !";
+inline constexpr char16_t DuplicateAccountName[] = u"Hesap adı daha önce tanımlanmış !";
+
+// The accountant editor.
+inline constexpr char16_t AccountantAddCaption[] = u"Serbest Muhasebeci, Mali Müşavir Ekle";
+inline constexpr char16_t AccountantAddInformation[] = u"Serbest muhasebeci, mali müşavir eklenmesini sağlar.";
+inline constexpr char16_t AccountantEditCaption[] = u"Serbest Muhasebeci, Mali Müşavir Düzenleme";
+inline constexpr char16_t AccountantEditInformation[] =
+    u"Serbest muhasebeci, mali müşavir bilgilerinin düzenlenmesini sağlar.";
+inline constexpr char16_t LabelUserCode[] = u"Kullanıcı Kodu";
+inline constexpr char16_t LabelSecondPassword[] = u"Şifre";
+inline constexpr char16_t LabelFirstName[] = u"Ad";
+inline constexpr char16_t LabelSurname[] = u"SoyAd";
+inline constexpr char16_t HintUserCode[] = u"Kullanıcı kodunu giriniz.";
+inline constexpr char16_t HintSecondPassword[] = u"Şifre giriniz.";
+inline constexpr char16_t HintFirstName[] = u"Kullanıcı adını giriniz.";
+inline constexpr char16_t HintSurname[] = u"Kullanıcı soyadını giriniz.";
+inline constexpr char16_t EmptyUserCode[] = u"Kullanıcı kodu boş bırakılamaz !";
+inline constexpr char16_t EmptySecondPassword[] = u"Şirfe boş bırakılamaz !";
+inline constexpr char16_t ButtonEMail[] = u"&E-Posta...";
+
+// Both editors.
+inline constexpr char16_t SaveChangesQuestion[] = u"Değişiklikler kayıt edilsin mi ?";
+
+// The managers.
+inline constexpr char16_t EMailManagerCaption[] = u"E-Posta Hesapları";
+inline constexpr char16_t EMailManagerInformation[] = u"Toplu e-posta gönderiminde kullanılan e-posta hesaplarını düzenler.";
+inline constexpr char16_t AccountantManagerCaption[] = u"Serbest Muhasebeci, Mali Müşavirler";
+inline constexpr char16_t AccountantManagerInformation[] =
+    u"Serbest muhasebeci, mali müşavir tanımlarını düzenler ve seçmenizi sağlar.";
+inline constexpr char16_t ButtonNew[] = u"&Yeni...";
+inline constexpr char16_t ButtonEdit[] = u"&Düzenle...";
+inline constexpr char16_t ButtonDelete[] = u"&Sil...";
+inline constexpr char16_t ButtonSelect[] = u"S&eç";
+inline constexpr char16_t DeleteEMailQuestion[] = u"E-Posta tanımını silmek istediğinize emin misiniz ?";
+inline constexpr char16_t DeleteAccountantQuestion[] =
+    u"Serbest muhasebeci, mali müşavir tanımını silmek istediğinize emin misiniz ?";
+// Footer of a grid; "|" is the number of records.
+inline constexpr char16_t RecordCount[] = u"Kayıt Sayısı: |";
+
 } // namespace telvaran::mail_texts

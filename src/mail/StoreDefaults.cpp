@@ -38,12 +38,16 @@ void ClearOtherDefault(TClientDataSet& set, const QString& keyField, const QStri
     returnTo(set, current);
 }
 
+bool GridTextLess(const QString& a, const QString& b) {
+    static const QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
+    return collator.compare(a, b) < 0;
+}
+
 std::vector<int> SortedRecIds(const TClientDataSet& set, const QString& field) {
     std::vector<int> rows(static_cast<std::size_t>(set.RecordCount()));
     std::iota(rows.begin(), rows.end(), 0);
-    QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        return collator.compare(set.ValueAt(a, field).toString(), set.ValueAt(b, field).toString()) < 0;
+        return GridTextLess(set.ValueAt(a, field).toString(), set.ValueAt(b, field).toString());
     });
     std::vector<int> recIds;
     for (const int row : rows)

@@ -13,7 +13,10 @@ namespace telvaran {
 // default is one no more (the scan stops there). The current record stays current.
 void ClearOtherDefault(TClientDataSet& set, const QString& keyField, const QString& key);
 
-// RecIds in the order of a grid sorted ascending by the field (Turkish collation), the managers'
+// The order of texts in the managers' grids (Turkish collation).
+bool GridTextLess(const QString& a, const QString& b);
+
+// RecIds in the order of a grid sorted ascending by the field (GridTextLess), the managers'
 // default order.
 std::vector<int> SortedRecIds(const TClientDataSet& set, const QString& field);
 

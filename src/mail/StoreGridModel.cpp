@@ -2,6 +2,7 @@
 
 #include "framework/StringConversions.h"
 #include "mail/MailTexts.h"
+#include "mail/StoreDefaults.h"
 
 namespace telvaran {
 
@@ -52,8 +53,12 @@ QVariant StoreGridModel::data(const QModelIndex& index, int role) const {
     return value;
 }
 
+bool StoreGridModel::tickable(int column) const {
+    return fColumns[column].Field == u"Secim";
+}
+
 bool StoreGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::CheckStateRole || type(index.column()) != TFieldType::Boolean)
+    if (!index.isValid() || role != Qt::CheckStateRole || !tickable(index.column()))
         return false;
     if (!fSet.MoveTo(index.row()))
         return false;
@@ -68,7 +73,7 @@ Qt::ItemFlags StoreGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (type(index.column()) == TFieldType::Boolean)
+    if (tickable(index.column()))
         result |= Qt::ItemIsUserCheckable;
     return result;
 }
@@ -77,6 +82,30 @@ QVariant StoreGridModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return {};
     return fColumns[section].Caption;
+}
+
+std::vector<int> StoreGridSortModel::RecIds() const {
+    std::vector<int> recIds;
+    for (int row = 0; row < rowCount(); ++row)
+        recIds.push_back(index(row, 0).data(StoreGridModel::RoleRecId).toInt());
+    return recIds;
+}
+
+int StoreGridSortModel::RowOfRecId(int recId) const {
+    for (int row = 0; row < rowCount(); ++row)
+        if (index(row, 0).data(StoreGridModel::RoleRecId).toInt() == recId)
+            return row;
+    return -1;
+}
+
+bool StoreGridSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    const QVariant a = left.data(Qt::DisplayRole);
+    const QVariant b = right.data(Qt::DisplayRole);
+    if (!a.isValid() && !b.isValid()) // ticks
+        return left.data(Qt::CheckStateRole).toInt() < right.data(Qt::CheckStateRole).toInt();
+    if (a.typeId() == QMetaType::Int && b.typeId() == QMetaType::Int)
+        return a.toInt() < b.toInt();
+    return GridTextLess(a.toString(), b.toString());
 }
 
 std::vector<TGridColumn> EMailManagerColumns() {

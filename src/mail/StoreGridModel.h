@@ -1,10 +1,12 @@
 #pragma once
 
 // The rows of a store as a managers' grid shows them. Password fields are never offered as a
-// column, whatever the caller asks for; a tick in a boolean column is posted at once.
+// column, whatever the caller asks for. Only the selection ticks (Secim) can be changed in the
+// grid, and are posted at once; the default (VarSayilan) has its rules and changes in the editors.
 #include "mail/ClientDataSet.h"
 
 #include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
 #include <vector>
 
 namespace telvaran {
@@ -37,9 +39,26 @@ public:
 
 private:
     TFieldType type(int column) const;
+    bool tickable(int column) const;
 
     TClientDataSet& fSet;
     std::vector<TGridColumn> fColumns;
+};
+
+// The managers' grids sort through this: texts in the stores' Turkish order, ticks and numbers by
+// value.
+class StoreGridSortModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    // RecIds of the rows as shown.
+    std::vector<int> RecIds() const;
+    // The shown row of the record; -1 when none.
+    int RowOfRecId(int recId) const;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 };
 
 // The mail-account manager's columns: account name and default shown, the rest on request.

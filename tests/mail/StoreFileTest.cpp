@@ -23,6 +23,23 @@ protected:
     TClientDataSet& firms() { return fStores.ClientDataSetFirms; }
 };
 
+// A text set to nothing (a null string, as an empty edit may give) is saved as an empty text;
+// before, the file refused it and the records of the store were lost at its close.
+TEST_F(StoreFileTest, NullTextIsSavedAsEmpty) {
+    fStores.ClientDataSetEMailsOpen(QStringLiteral("K"));
+    TClientDataSet& mails = fStores.ClientDataSetEMails;
+    mails.Append();
+    mails.SetValue(QStringLiteral("HesapAdi"), QStringLiteral("iş"));
+    mails.SetValue(QStringLiteral("SMTPSunucu"), QString());
+    mails.SetValue(QStringLiteral("Parola"), QVariant());
+    mails.Post();
+    EXPECT_TRUE(fStores.ClientDataSetEMailsClose());
+    fStores.ClientDataSetEMailsOpen(QStringLiteral("K"));
+    ASSERT_EQ(mails.RecordCount(), 1);
+    EXPECT_EQ(mails.AsString(QStringLiteral("HesapAdi")), QStringLiteral("iş"));
+    EXPECT_TRUE(mails.AsString(QStringLiteral("SMTPSunucu")).isEmpty());
+}
+
 // A store of an earlier version with clear passwords: read as they stand, protected at the next
 // save, and the same clear values when read again.
 TEST_F(StoreFileTest, ClearPasswordsAreProtectedAtTheNextSave) {

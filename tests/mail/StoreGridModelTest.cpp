@@ -65,5 +65,14 @@ TEST_F(StoreGridModelTest, TickIsPostedAtOnce) {
     EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("2"), Qt::EditRole));
 }
 
+// A tick on the default column would make a second default behind the default rules' back.
+TEST_F(StoreGridModelTest, DefaultCannotBeTickedInTheGrid) {
+    StoreGridModel model(fStores.ClientDataSetEMails, EMailManagerColumns());
+    ASSERT_EQ(model.Columns()[1].Field, QStringLiteral("VarSayilan"));
+    EXPECT_FALSE(model.index(1, 1).flags() & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(model.setData(model.index(1, 1), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(fStores.ClientDataSetEMails.ValueAt(1, QStringLiteral("VarSayilan")).toBool());
+}
+
 } // namespace
 } // namespace telvaran

@@ -5,6 +5,7 @@
 #include "framework/Closing.h"
 #include "framework/DialogHold.h"
 #include "framework/ui/FormRoot.h"
+#include "framework/ui/LineEditRewrite.h"
 #include "framework/StringConversions.h"
 #include "framework/TaskDialog.h"
 #include "framework/TurkishText.h"
@@ -93,17 +94,7 @@ void TDialogTelvaranOptions::LoadValues() {
 }
 
 void TDialogTelvaranOptions::DescriptionEdited(const QString& typed) {
-    const QString cased = NameSurnameCase(typed);
-    if (cased == typed)
-        return;
-    const int cursor = cxTextEditDescription->cursorPosition();
-    const int selectionStart = cxTextEditDescription->selectionStart();
-    const int selectionLength = cxTextEditDescription->selectionLength();
-    cxTextEditDescription->setText(cased);
-    if (selectionStart >= 0 && selectionLength > 0)
-        cxTextEditDescription->setSelection(selectionStart, selectionLength);
-    else
-        cxTextEditDescription->setCursorPosition(cursor);
+    RewriteTyped(cxTextEditDescription, NameSurnameCase(typed));
 }
 
 OptionsValues TDialogTelvaranOptions::values() const {
