@@ -123,15 +123,22 @@ CharsetText FitToCharset(const QString& text, const QByteArray& charset, bool tr
         return {text, kUtf8};
     if (fitter.holds(QStringView(text)))
         return {text, charset};
+    // Letters typed or named as base letter plus mark ("S" + cedilla) are the charset's own "Ş".
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    if (fitter.holds(QStringView(composed)))
+        return {composed, charset};
     if (!transliterate)
         return {text, kUtf8};
     QString fitted;
-    fitted.reserve(text.size());
-    for (char32_t c : text.toUcs4()) {
+    fitted.reserve(composed.size());
+    for (char32_t c : composed.toUcs4()) {
         if (fitter.holds(c)) {
             fitted += QString::fromUcs4(&c, 1);
             continue;
         }
+        // A mark left over has no letter of the charset to join: the base letter stands alone.
+        if (IsMark(c))
+            continue;
         const auto nearest = fitter.nearest(c);
         if (!nearest)
             return {text, kUtf8};

@@ -11,7 +11,8 @@ struct CharsetText {
     QByteArray Charset;
 };
 
-// The text for the given charset (e.g. "ISO-8859-9"). What the charset lacks is written the nearest
+// The text for the given charset (e.g. "ISO-8859-9"), letters with separate marks composed first
+// (Unicode NFC) where that is what makes them fit. What the charset lacks is written the nearest
 // way it can be ("€" -> "EUR", curly quotes -> straight ones, accented letters -> their base
 // letter) when transliterate is set. A character still left over would be lost, so then the whole
 // text goes out unchanged in UTF-8; an unknown charset gives UTF-8 as well.

@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("\"Tırnak\" 'tek' - uzun - ..."), "ISO-8859-9"},
         SubjectCase{"accented", QStringLiteral("Dvořák Łukasz Čapek ő ý"),
                     QStringLiteral("Dvorák Lukasz Capek o y"), "ISO-8859-9"},
+        SubjectCase{"decomposed", QStringLiteral("S\u0327irket q\u0301 O\u0308"),
+                    QStringLiteral("Şirket q Ö"), "ISO-8859-9"},
         SubjectCase{"nothing near", QStringLiteral("Merhaba 世界 10 €"), QStringLiteral("Merhaba 世界 10 €"),
                     "UTF-8"},
         SubjectCase{"looks encoded", QStringLiteral("=?UTF-8?B?SGFjaw==?="),
