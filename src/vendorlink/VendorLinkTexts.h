@@ -115,4 +115,7 @@ inline constexpr char16_t SysInfoDone[] = u"Tamamlandı.";
 // "|" is the tool's name.
 inline constexpr char16_t SysInfoToolMissing[] = u"| uygulaması bulunamadı !";
 
+// Assistance server link.
+inline constexpr char16_t AssistanceBalloonTitle[] = u"Zent";
+
 } // namespace telvaran::vendorlink_texts
