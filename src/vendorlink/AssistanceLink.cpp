@@ -124,6 +124,24 @@ void AssistanceLink::Announce(AssistanceConnection& connection, AnnounceState st
     connection.Send(AddClientMessage(Client, state, description));
 }
 
+void AssistanceLink::StartSupportModule(const QString& assistGuid) {
+    // One start at a time: a second order while the first one runs would end the module it started.
+    if (fSupportModule)
+        return;
+    fSupportModule = SupportModuleStart::Run(
+        [self = QPointer<AssistanceLink>(this), this, assistGuid](std::optional<int> id) {
+            if (!self)
+                return;
+            if (id)
+                Client.TVId = *id;
+            if (IDTCPClient2.IsConnected()) {
+                Announce(IDTCPClient2, AnnounceState::Requesting, QString());
+                IDTCPClient2.Send(SendCommandToAssistMessage(assistGuid, Client.GUId, text(CommandStartTeamViewer)));
+            }
+        },
+        SupportModuleLimits);
+}
+
 void AssistanceLink::SetRemoteAssistanceHandler(std::function<void(const AssistanceMessage&)> handler) {
     fRemoteAssistance = std::move(handler);
     while (fRemoteAssistance && !fPending.empty()) {
@@ -153,7 +171,9 @@ void AssistanceLink::Handle(const QString& received) {
                                toWindow(false);
                                break;
                            case AssistantCommand::StartTeamViewer:
-                               break; // the support module's start is not in this build
+                               toWindow(false); // an open window tells the user to wait
+                               StartSupportModule(command.AssistGUId);
+                               break;
                            }
                        },
                        [&](const AssistantChatMessage&) { toWindow(true); },

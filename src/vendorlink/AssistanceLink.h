@@ -5,8 +5,10 @@
 // assistance request, and what the messages arriving on them do.
 #include "vendorlink/AssistanceConnection.h"
 #include "vendorlink/AssistanceMessages.h"
+#include "vendorlink/SupportModuleStart.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <deque>
 #include <functional>
@@ -50,6 +52,8 @@ public:
 
     // What the program does with the orders that are not the remote-assistance window's.
     std::function<void()> OnTerminate;
+    // How long the support module's start waits (tests shorten it).
+    SupportModuleStart::Limits SupportModuleLimits;
     // The remote-assistance window takes chat messages, files and ended chats. Until it is there,
     // chat messages and files wait here (ended chats concern only an open window).
     void SetRemoteAssistanceHandler(std::function<void(const AssistanceMessage&)> handler);
@@ -66,11 +70,13 @@ signals:
 private:
     void Handle(const QString& received);
     void Announce(AssistanceConnection& connection, AnnounceState state, const QString& description);
+    void StartSupportModule(const QString& assistGuid);
 
     std::function<AssistanceClient()> fReadClient;
     std::function<void(const AssistanceMessage&)> fRemoteAssistance;
     std::deque<AssistanceMessage> fPending;
     std::function<void(bool)> fChannelDone;
+    QPointer<SupportModuleStart> fSupportModule;
 };
 
 // Attaches the link to the program: the core's hooks for start-up, Timer3, the options dialog and

@@ -2,6 +2,8 @@
 
 #include "framework/DataModuleCommon.h"
 #include "framework/InstallSettings.h"
+#include "framework/StringConversions.h"
+#include "platform/Process.h"
 #include "peers/AssistanceTestServer.h"
 #include "support/TempDir.h"
 #include "support/qt/EventWait.h"
@@ -312,6 +314,81 @@ TEST_F(AssistanceLinkTest, TheChannelRuleAnnouncementsAndLeaving) {
     });
     ASSERT_TRUE(SpinEventsUntil([&] { return answers == 1; }));
     EXPECT_FALSE(connected);
+}
+
+} // namespace
+
+namespace {
+
+bool processAlive(int pid) { return std::filesystem::exists("/proc/" + std::to_string(pid) + "/cmdline") &&
+                                    telvaran::test::readFileBytes("/proc/" + std::to_string(pid) + "/cmdline").size() > 0; }
+
+void endModules() {
+    TProcessInfo processes;
+    processes.UpDateProcesses();
+    for (const TProcessItem& item : processes.RunningProcesses())
+        if (item.ExeFile == SupportModuleStart::ProcessName)
+            item.TerminateProcess();
+}
+
+// "CommandStartTeamViewer": a running copy of the module is ended, the module started, its ID read
+// and announced on the help channel with the order answered; without an ID the old one is sent; a
+// missing module is reported and answers nothing. One test, since each case ends the other's module.
+TEST_F(AssistanceLinkTest, StartingTheSupportModuleOnAnAssistantsOrder) {
+    struct Ended {
+        ~Ended() { endModules(); }
+    } ended;
+    fDir.write("Telvaran.OUY", "#!/bin/bash\nexec -a TeamViewer.Exe sleep 60\n");
+    fDir.write("probe", "#!/bin/sh\necho ' 987 654 321'\n");
+    fDir.write("noid", "#!/bin/sh\necho 'ID yok'\n");
+    for (const char* name : {"Telvaran.OUY", "probe", "noid"})
+        std::filesystem::permissions(fDir / name, std::filesystem::perms::owner_all);
+    const auto useModule = [&](const std::string& program, const std::string& probe) {
+        InstallConfig config = CurrentInstallConfig();
+        config.SupportModule.Program = (fDir / program).string();
+        config.SupportModule.IdProbe = probe.empty() ? std::string() : (fDir / probe).string();
+        UseInstallConfig(config);
+    };
+    fLink.SupportModuleLimits = {20, 20000, 300};
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    bool channel = false;
+    fLink.ConnectChannel(u"127.0.0.1"_s, [&channel](bool connected) { channel = connected; });
+    ASSERT_TRUE(SpinEventsUntil([&] { return channel && fServer.Connections() == 2; }));
+
+    // A copy left running from before.
+    int old = 0;
+    ASSERT_EQ(RunProcess("/bin/bash", {"-c", "exec -a TeamViewer.Exe sleep 60"}, false, &old), 0);
+    ASSERT_TRUE(SpinEventsUntil([&] { return processAlive(old) && fServer.Connections() == 2; }));
+    ASSERT_TRUE(SpinEventsUntil([] {
+        TProcessInfo processes;
+        processes.UpDateProcesses();
+        return processes.FindByName(SupportModuleStart::ProcessName) != nullptr;
+    }));
+
+    const QString order = u"SendCommandToClient|{A}|Ayşe|CommandStartTeamViewer"_s;
+    const QString answer = u"SendCommandToAssist|{A}|{0A1B2C3D-0000-4000-8000-00000000ABCD}|CommandStartTeamViewer|"_s;
+    const QString prefix = u"AddClient|{0A1B2C3D-0000-4000-8000-00000000ABCD}|1234|1|"_s;
+    const QString suffix = u"|Ofis|1.0.0.0|C:\\Zent|1|1|"_s;
+    useModule("Telvaran.OUY", "probe");
+    fServer.Send(order, 1);
+    ASSERT_TRUE(SpinEventsUntil([&] { return fServer.At(1).Texts.size() == 2; }));
+    EXPECT_EQ(fServer.At(1).Texts, (QStringList{prefix + u"987654321"_s + suffix, answer}));
+    EXPECT_EQ(fLink.Client.TVId, 987654321);
+    EXPECT_FALSE(processAlive(old)) << "the copy from before was ended";
+
+    // No ID shows within the search: the one known is sent.
+    fLink.Client.TVId = 555;
+    useModule("Telvaran.OUY", "noid");
+    fServer.Send(order, 1);
+    ASSERT_TRUE(SpinEventsUntil([&] { return fServer.At(1).Texts.size() == 4; }));
+    EXPECT_EQ(fServer.At(1).Texts.mid(2), (QStringList{prefix + u"555"_s + suffix, answer}));
+
+    // The module is missing: the user is told, the assistant hears nothing.
+    useModule("Yok.OUY", "probe");
+    ASSERT_TRUE(Deliver(order, 1));
+    EXPECT_EQ(Dialogs(), QStringList{u"error|Dosya bulunamadı ("_s + qstr((fDir / "Yok.OUY").string()) + u") !"_s});
+    FlushPostedEvents();
+    EXPECT_EQ(fServer.At(1).Texts.size(), 4);
 }
 
 } // namespace
