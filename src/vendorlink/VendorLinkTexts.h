@@ -166,4 +166,9 @@ inline constexpr char16_t SupportMailNoServer[] = u"E-Posta sunucusu ayarlarda t
 inline constexpr char16_t SupportMailNoRecipient[] =
     u"Alıcı adresi ayarlarda tanımlanmamış (Telvaran.Conf, SupportMail, SupportAddress).";
 
+// Assistance server link.
+inline constexpr char16_t AssistanceBalloonTitle[] = u"Zent";
+inline constexpr char16_t SupportModuleMissing[] = u"Dosya bulunamadı (|) !"; // path
+inline constexpr char16_t SupportModuleNotStarted[] = u"Uzaktan yardım programı başlatılamadı !";
+
 } // namespace telvaran::vendorlink_texts

@@ -4,6 +4,7 @@
 #include "core/DataModuleCommonTelvaran.h"
 #include "framework/DataModuleCommon.h"
 #include "framework/LocalLog.h"
+#include "vendorlink/AssistanceLink.h"
 #include "vendorlink/AboutInfo.h"
 #include "vendorlink/CustomerLookup.h"
 #include "vendorlink/DataModuleDataBaseTelvaran.h"
@@ -65,6 +66,9 @@ QObject* InstallVendorLink(TDataModuleCommonTelvaran& module) {
 
     InstallVendorWindows(module, *database);
     InstallSupportEMail(module, *database);
+
+    // The assistance server link of the tray window.
+    InstallAssistanceLink(module, holder);
     return holder;
 }
 
