@@ -1,6 +1,7 @@
 #include "framework/SmtpSender.h"
 
 #include "framework/InstallSettings.h"
+#include "support/Ports.h"
 #include "support/SmtpTestServer.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
@@ -20,28 +21,6 @@ namespace {
 using test::SmtpServerTls;
 using test::SmtpTestServer;
 using test::TempDir;
-
-// A port that takes connections (the kernel's backlog) and never says a word.
-class SilentPort {
-public:
-    SilentPort() {
-        fSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(fSocket, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            ::listen(fSocket, 4) == 0 &&
-            ::getsockname(fSocket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            fPort = ntohs(address.sin_port);
-    }
-    ~SilentPort() { ::close(fSocket); }
-    int port() const { return fPort; }
-
-private:
-    int fSocket = -1;
-    int fPort = 0;
-};
 
 class SmtpSenderTest : public ::testing::Test {
 protected:
@@ -259,7 +238,7 @@ TEST_F(SmtpSenderTest, ServerGoneIsAnErrorNotAHang) {
 }
 
 TEST_F(SmtpSenderTest, SilentServerTimesOut) {
-    SilentPort silent;
+    test::SilentPort silent;
     ASSERT_GT(silent.port(), 0);
     for (const SmtpTls tls : {SmtpTls::None, SmtpTls::Implicit}) {
         SmtpAccount quiet = account(silent.port(), tls);
@@ -285,7 +264,7 @@ TEST_F(SmtpSenderTest, PlainClientOnATlsPortTimesOut) {
 }
 
 TEST_F(SmtpSenderTest, CancelEndsAWaitingSend) {
-    SilentPort silent;
+    test::SilentPort silent;
     ASSERT_GT(silent.port(), 0);
     int asked = 0;
     // Far longer than the test may take: only the cancel can end it in time.
@@ -297,7 +276,7 @@ TEST_F(SmtpSenderTest, CancelEndsAWaitingSend) {
 }
 
 TEST_F(SmtpSenderTest, RefusedMessagesNeverConnect) {
-    SilentPort silent; // a send that got this far would wait for the greeting until the limit
+    test::SilentPort silent; // a send that got this far would wait for the greeting until the limit
     TMailMessage bad = message();
     bad.To << MailAddress{QString(), QStringLiteral("kurban@example.test>\r\nRCPT TO:<x@example.test")};
     SmtpAccount quiet = account(silent.port(), SmtpTls::Implicit);

@@ -22,4 +22,20 @@ int freeUdpPort() {
     return port;
 }
 
+SilentPort::SilentPort() {
+    fSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fSocket, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(fSocket, 4) == 0 &&
+        ::getsockname(fSocket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        fPort = ntohs(address.sin_port);
+}
+
+SilentPort::~SilentPort() {
+    if (fSocket >= 0)
+        ::close(fSocket);
+}
+
 } // namespace telvaran::test

@@ -1,5 +1,6 @@
 #include "framework/InstallSettings.h"
 #include "framework/Threads.h"
+#include "support/Ports.h"
 #include "support/SmtpTestServer.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
@@ -23,28 +24,6 @@ namespace telvaran {
 namespace {
 
 using namespace Qt::StringLiterals;
-
-// A port that takes connections (the kernel's backlog) and never says a word.
-class SilentPort {
-public:
-    SilentPort() {
-        fSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(fSocket, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            ::listen(fSocket, 4) == 0 &&
-            ::getsockname(fSocket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            fPort = ntohs(address.sin_port);
-    }
-    ~SilentPort() { ::close(fSocket); }
-    int port() const { return fPort; }
-
-private:
-    int fSocket = -1;
-    int fPort = 0;
-};
 
 // The support window sending to a real aiosmtpd (implicit TLS, AUTH LOGIN) whose certificate a
 // throwaway authority signed; the program folder holds the shipped template.
@@ -149,7 +128,7 @@ TEST_F(SupportEMailSendWindowTest, AnUntrustedServerEndsWithAnErrorAndWithoutThe
 }
 
 TEST_F(SupportEMailSendWindowTest, ClosingTheWindowStopsTheSend) {
-    SilentPort silent;
+    test::SilentPort silent;
     Configure(sCertificates->caFile(), silent.port());
     const int workersBefore = TThreadMgr::instance().Count();
     TDialogTelvaranSendEMail window({}, u"yardim@zent.invalid"_s);
