@@ -24,15 +24,11 @@ using test::TempDir;
 
 class SmtpSenderTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { sCertificates = new test::TestCertificates(); }
-    static void TearDownTestSuite() {
-        delete sCertificates;
-        sCertificates = nullptr;
-    }
+    const test::TestCertificates& fCertificates = test::TestCertificates::Shared();
 
     void SetUp() override {
-        ASSERT_TRUE(sCertificates->made());
-        trust(sCertificates->caFile());
+        ASSERT_TRUE(fCertificates.made());
+        trust(fCertificates.caFile());
     }
 
     static void trust(const std::string& caBundle) {
@@ -43,7 +39,7 @@ protected:
 
     std::unique_ptr<SmtpTestServer> startServer(SmtpServerTls tls) {
         auto server = std::make_unique<SmtpTestServer>(
-            out.path().string(), tls, sCertificates->serverCertificate(), sCertificates->serverKey());
+            out.path().string(), tls, fCertificates.serverCertificate(), fCertificates.serverKey());
         EXPECT_TRUE(server->running());
         return server;
     }
@@ -75,7 +71,6 @@ protected:
         return result;
     }
 
-    static inline test::TestCertificates* sCertificates = nullptr;
     test::InstallConfigGuard config;
     TempDir out;
     TempDir attachments;
@@ -160,7 +155,7 @@ TEST_F(SmtpSenderTest, ServerThatWantsTlsRefusesAPlainSend) {
 TEST_F(SmtpSenderTest, UntrustedCertificatesAreRefused) {
     for (const bool otherAuthority : {true, false}) {
         // Another authority, or none but the system's, which never signed the test certificate.
-        trust(otherAuthority ? sCertificates->otherCaFile() : std::string());
+        trust(otherAuthority ? fCertificates.otherCaFile() : std::string());
         for (const auto& [serverTls, clientTls] : {std::pair{SmtpServerTls::Implicit, SmtpTls::Implicit},
                                                    {SmtpServerTls::StartTls, SmtpTls::RequireStartTls},
                                                    {SmtpServerTls::StartTls, SmtpTls::ExplicitStartTls}}) {

@@ -26,4 +26,9 @@ cat server.crt server.key > server.pem
                              (fDir / "openssl.log").string()) == 0;
 }
 
+const TestCertificates& TestCertificates::Shared() {
+    static const TestCertificates certificates;
+    return certificates;
+}
+
 } // namespace telvaran::test

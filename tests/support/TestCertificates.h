@@ -12,6 +12,8 @@ namespace telvaran::test {
 class TestCertificates {
 public:
     TestCertificates();
+    // One set for the whole test program, made at the first call and removed at its exit.
+    static const TestCertificates& Shared();
 
     bool made() const { return fMade; }
     std::string caFile() const { return (fDir / "ca.crt").string(); }

@@ -23,20 +23,16 @@ using namespace Qt::StringLiterals;
 // authority that the installation trusts (System/CaBundle).
 class SupportMailSendTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { sCertificates = new test::TestCertificates(); }
-    static void TearDownTestSuite() {
-        delete sCertificates;
-        sCertificates = nullptr;
-    }
+    const test::TestCertificates& fCertificates = test::TestCertificates::Shared();
 
     void SetUp() override {
-        ASSERT_TRUE(sCertificates->made());
+        ASSERT_TRUE(fCertificates.made());
         std::filesystem::create_directories(fDir / "out");
         fServer = std::make_unique<test::SmtpTestServer>(
-            (fDir / "out").string(), test::SmtpServerTls::Implicit, sCertificates->serverCertificate(),
-            sCertificates->serverKey(), "tester", "s3cret-Parola");
+            (fDir / "out").string(), test::SmtpServerTls::Implicit, fCertificates.serverCertificate(),
+            fCertificates.serverKey(), "tester", "s3cret-Parola");
         ASSERT_TRUE(fServer->running());
-        Configure(sCertificates->caFile());
+        Configure(fCertificates.caFile());
 
         QFile shipped(QStringLiteral(TELVARAN_SOURCE_DIR "/config/Telvaran.Tpl"));
         ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
@@ -98,15 +94,12 @@ protected:
         return {sent.first().at(0).toBool(), sent.first().at(1).toString()};
     }
 
-    static test::TestCertificates* sCertificates;
     test::TempDir fDir;
     test::EnvGuard fNotify{"TELVARAN_NOTIFY_LOG", (fDir / "notify.log").c_str()};
     test::InstallConfigGuard fInstall;
     std::unique_ptr<test::SmtpTestServer> fServer;
     TSendEMail fMail{true};
 };
-
-test::TestCertificates* SupportMailSendTest::sCertificates = nullptr;
 
 TEST_F(SupportMailSendTest, TheReceivedMessageCarriesEverythingTheWindowHeld) {
     const auto [ok, error] = Send();
@@ -176,7 +169,7 @@ TEST_F(SupportMailSendTest, WithoutAResellerAddressTheVendorsSupportGetsIt) {
 }
 
 TEST_F(SupportMailSendTest, AServerCertificateFromAnotherAuthorityIsRefused) {
-    Configure(sCertificates->otherCaFile());
+    Configure(fCertificates.otherCaFile());
     const auto [ok, error] = Send();
     EXPECT_FALSE(ok);
     // The mail layer's reason, not a word of success.

@@ -29,20 +29,16 @@ using namespace Qt::StringLiterals;
 // throwaway authority signed; the program folder holds the shipped template.
 class SupportEMailSendWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { sCertificates = new test::TestCertificates(); }
-    static void TearDownTestSuite() {
-        delete sCertificates;
-        sCertificates = nullptr;
-    }
+    const test::TestCertificates& fCertificates = test::TestCertificates::Shared();
 
     void SetUp() override {
-        ASSERT_TRUE(sCertificates->made());
+        ASSERT_TRUE(fCertificates.made());
         std::filesystem::create_directories(fDir / "out");
         fServer = std::make_unique<test::SmtpTestServer>(
-            (fDir / "out").string(), test::SmtpServerTls::Implicit, sCertificates->serverCertificate(),
-            sCertificates->serverKey(), "tester", "secret");
+            (fDir / "out").string(), test::SmtpServerTls::Implicit, fCertificates.serverCertificate(),
+            fCertificates.serverKey(), "tester", "secret");
         ASSERT_TRUE(fServer->running());
-        Configure(sCertificates->caFile(), fServer->port());
+        Configure(fCertificates.caFile(), fServer->port());
         QFile shipped(QStringLiteral(TELVARAN_SOURCE_DIR "/config/Telvaran.Tpl"));
         ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
         fDir.write("app/Telvaran.Tpl", shipped.readAll().toStdString());
@@ -72,7 +68,6 @@ protected:
 
     QStringList Dialogs() const { return test::NotifyLogDialogs(fDir / "notify.log"); }
 
-    static test::TestCertificates* sCertificates;
     test::TempDir fDir;
     test::EnvGuard fAppDir{"TELVARAN_APPDIR", (fDir / "app").c_str()};
     test::EnvGuard fNotify{"TELVARAN_NOTIFY_LOG", (fDir / "notify.log").c_str()};
@@ -80,8 +75,6 @@ protected:
     test::InstallConfigGuard fInstall;
     std::unique_ptr<test::SmtpTestServer> fServer;
 };
-
-test::TestCertificates* SupportEMailSendWindowTest::sCertificates = nullptr;
 
 TEST_F(SupportEMailSendWindowTest, F9SendsAndTheBarEndsWithTheSuccessText) {
     TDialogTelvaranSendEMail window({}, u"yardim@zent.invalid"_s);
@@ -108,7 +101,7 @@ TEST_F(SupportEMailSendWindowTest, F9SendsAndTheBarEndsWithTheSuccessText) {
 }
 
 TEST_F(SupportEMailSendWindowTest, AnUntrustedServerEndsWithAnErrorAndWithoutTheSuccessText) {
-    Configure(sCertificates->otherCaFile(), fServer->port());
+    Configure(fCertificates.otherCaFile(), fServer->port());
     TDialogTelvaranSendEMail window({}, u"yardim@zent.invalid"_s);
     Open(window);
     window.OkButton()->click();
@@ -129,7 +122,7 @@ TEST_F(SupportEMailSendWindowTest, AnUntrustedServerEndsWithAnErrorAndWithoutThe
 
 TEST_F(SupportEMailSendWindowTest, ClosingTheWindowStopsTheSend) {
     test::SilentPort silent;
-    Configure(sCertificates->caFile(), silent.port());
+    Configure(fCertificates.caFile(), silent.port());
     const int workersBefore = TThreadMgr::instance().Count();
     TDialogTelvaranSendEMail window({}, u"yardim@zent.invalid"_s);
     Open(window);
