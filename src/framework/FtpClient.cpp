@@ -1,5 +1,6 @@
 #include "framework/FtpClient.h"
 
+#include "framework/CurlTls.h"
 #include "platform/AtomicFile.h"
 
 #include <cstdio>
@@ -171,10 +172,7 @@ void FtpClient::prepare() {
         // Explicit TLS (AUTH TLS on the ftp:// port) for the login and every data connection; a
         // server that does not offer it, or whose certificate does not check out, is refused.
         curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!fSettings.CaBundle.empty())
-            curl_easy_setopt(easy, CURLOPT_CAINFO, fSettings.CaBundle.c_str());
+        RequireVerifiedTls(easy, fSettings.CaBundle);
     }
     fAborted = false;
     fUploading = false;
