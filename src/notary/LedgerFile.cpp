@@ -76,17 +76,4 @@ QString WithLedgerStatus(const QString& line, long long listNo, char status) {
     return base + u';' + QString::number(listNo) + u';' + QLatin1Char(status);
 }
 
-QStringList UnsentTaxpayers(const QStringList& lines) {
-    QStringList result;
-    for (const QString& line : lines) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.endsWith(u'2'))
-            continue;
-        const QString taxNo = trimmed.section(u';', 0, 0);
-        if (!result.contains(taxNo)) // a taxpayer's several books name it once
-            result << taxNo;
-    }
-    return result;
-}
-
 } // namespace telvaran

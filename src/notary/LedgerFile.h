@@ -49,8 +49,5 @@ std::vector<LedgerSet> GroupLedgerSets(const QStringList& lines);
 // The line with a status: the ledger-list number and the status after a ";" each.
 QString WithLedgerStatus(const QString& line, long long listNo, char status);
 
-// Taxpayer numbers, in file order and each once, of the non-empty lines whose last character is
-// not "2".
-QStringList UnsentTaxpayers(const QStringList& lines);
 
 } // namespace telvaran

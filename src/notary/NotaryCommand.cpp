@@ -4,16 +4,13 @@
 #include "core/CoreTexts.h"
 #include "core/Dispatcher.h"
 #include "core/Identity.h"
-#include "framework/InstallSettings.h"
 #include "framework/Messages.h"
 #include "framework/StringConversions.h"
 #include "framework/Threads.h"
 #include "framework/Utils.h"
 #include "framework/WaitWindow.h"
-#include "notary/LedgerFile.h"
 #include "notary/NotaryTexts.h"
 #include "notary/WebServiceTNB.h"
-#include "platform/TextFile.h"
 
 #include <QFileInfo>
 #include <atomic>
@@ -33,25 +30,13 @@ TNotaryKeys ReadNotaryKeys(const CommandContext& context) {
             values.value(QStringLiteral("KaynakDosya"))};
 }
 
-// The taxpayers of the written-back file whose sets did not go out.
-QStringList ReadUnsentTaxpayers(const QString& nativePath) {
-    const std::optional<std::string> text =
-        readTextFile(str(nativePath), CurrentInstallConfig().ansiCodePage().value_or(CodePage::Cp1254));
-    if (!text)
-        return {};
-    QStringList lines;
-    for (const std::string& line : splitLines(*text))
-        lines << qstr(line);
-    return UnsentTaxpayers(lines);
-}
-
 } // namespace
 
 void SetLedgerReadingPause(std::chrono::milliseconds pause) {
     gReadingPauseMs = pause.count();
 }
 
-bool SubmitLedgers(const TNotaryKeys& keys) {
+bool SubmitLedgers(const TNotaryKeys& keys, QStringList& unsent) {
     QStringList missing;
     if (keys.KullaniciKodu.isEmpty())
         missing << QStringLiteral("KullaniciKodu");
@@ -76,6 +61,7 @@ bool SubmitLedgers(const TNotaryKeys& keys) {
     service.SetPassWord(keys.Parola);
     if (!service.DefterTakimiGonder(file))
         return false;
+    unsent = service.UnsentTaxpayers();
     SetWaitHeader(text(core_texts::JobDone));
     SetWaitInformation(text(notary_texts::LedgersSent));
     std::this_thread::sleep_for(std::chrono::milliseconds(gReadingPauseMs.load()));
@@ -85,14 +71,16 @@ bool SubmitLedgers(const TNotaryKeys& keys) {
 void CmdTNBDefterTasdik(CommandContext& context) {
     const TNotaryKeys keys = ReadNotaryKeys(context);
     bool submitted = false;
+    // Known from the submission itself rather than guessed again from the file: a line without a
+    // status may well end in "2" (its page count or capital).
+    QStringList unsent;
     ShowWait(text(core_texts::PleaseWait), text(notary_texts::SendingLedgers), true);
-    RunThread([&] { submitted = SubmitLedgers(keys); }, true);
+    RunThread([&] { submitted = SubmitLedgers(keys, unsent); }, true);
     HideWait();
     if (!submitted) {
         ShowWarning(text(notary_texts::AuthenticationFailed), text(notary_texts::AuthenticationHint), 10);
         return;
     }
-    const QStringList unsent = ReadUnsentTaxpayers(Identity::nativePath(keys.KaynakDosya));
     if (!unsent.isEmpty())
         ShowInformation(text(notary_texts::UnsentTaxpayers), unsent.join(QStringLiteral(", ")));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <chrono>
 
 namespace telvaran {
@@ -20,8 +21,9 @@ struct TNotaryKeys {
 };
 
 // The worker's part: checks the keys and the file, then runs the submission. True when the user
-// was authenticated (the file has been written back).
-bool SubmitLedgers(const TNotaryKeys& keys);
+// was authenticated (the file has been written back); unsent then names the taxpayers whose sets
+// did not go out.
+bool SubmitLedgers(const TNotaryKeys& keys, QStringList& unsent);
 
 // How long the success texts stay in the wait window before it closes; tests shorten it.
 void SetLedgerReadingPause(std::chrono::milliseconds pause);

@@ -335,6 +335,7 @@ char TWebServiceTNB::sendSet(const QStringList& lines, int64_t listNo) {
 }
 
 bool TWebServiceTNB::DefterTakimiGonder(const QString& FileName) {
+    fUnsent.clear();
     if (!KDS_DisKullaniciKimlikDogrula())
         return false;
     const std::string path = str(FileName);
@@ -353,15 +354,18 @@ bool TWebServiceTNB::DefterTakimiGonder(const QString& FileName) {
     int64_t listNo = 0;
     int sentInList = 0;
     bool needList = true;
+    bool stopped = false;
     for (const LedgerSet& set : GroupLedgerSets(lines)) {
-        if (needList) {
+        const QString taxNo = LedgerFields(lines[set.First]).value(ledger_field::TaxNo);
+        if (needList && !stopped) {
             listNo = DBS_DefterListeOlustur();
-            if (listNo <= 0)
-                break; // the rest keeps no status and is reported as not sent
+            stopped = listNo <= 0; // the rest keeps no status and is reported as not sent
             needList = false;
             sentInList = 0;
         }
-        const char status = sendSet(lines.mid(set.First, set.Count), listNo);
+        const char status = stopped ? 0 : sendSet(lines.mid(set.First, set.Count), listNo);
+        if (status != '2')
+            fUnsent << taxNo;
         if (status == 0)
             continue;
         for (int i = set.First; i < set.First + set.Count; ++i)

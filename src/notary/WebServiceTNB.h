@@ -42,6 +42,8 @@ public:
     const QString& ErrCode() const { return fErrCode; }
     const QString& ErrDescription() const { return fErrDescription; }
     const std::string& SrvDateTime() const { return fSrvDateTime; }
+    // After DefterTakimiGonder: the taxpayers, in the written file's order, whose set was not sent.
+    const QStringList& UnsentTaxpayers() const { return fUnsent; }
 
     // Authenticates and keeps the ticket; false on a fault, a failed call or an unknown user code.
     bool KDS_DisKullaniciKimlikDogrula();
@@ -82,6 +84,7 @@ private:
     std::string fSrvDateTime;
     std::vector<XmlElement> fGbsHeaders;
     std::vector<XmlElement> fDbsHeaders;
+    QStringList fUnsent;
 };
 
 // The taxpayer record the ledger service takes, from the information service's answer and the

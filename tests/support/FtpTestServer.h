@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/PythonPeer.h"
+
 #include <string>
-#include <sys/types.h>
 
 namespace telvaran::test {
 
@@ -15,18 +16,13 @@ public:
     FtpTestServer(const std::string& home, const std::string& user = "tester",
                   const std::string& password = "secret", bool mlsd = true, int uploadBytesPerSecond = 0,
                   const std::string& tlsCertificate = {});
-    ~FtpTestServer();
-    FtpTestServer(const FtpTestServer&) = delete;
-    FtpTestServer& operator=(const FtpTestServer&) = delete;
 
-    bool running() const { return fPort > 0; }
-    int port() const { return fPort; }
-    void stop();
+    bool running() const { return fPeer.running(); }
+    int port() const { return fPeer.port(); }
+    void stop() { fPeer.stop(); }
 
 private:
-    pid_t fPid = -1;
-    int fStdin = -1;
-    int fPort = 0;
+    PythonPeer fPeer;
 };
 
 } // namespace telvaran::test
