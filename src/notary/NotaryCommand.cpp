@@ -56,6 +56,10 @@ bool SubmitLedgers(const TNotaryKeys& keys, QStringList& unsent) {
     TNotaryReports reports;
     reports.error = [](const QString& message) { ShowCommandError(message); };
     reports.information = [](const QString& message) { SetWaitInformation(message); };
+    reports.cancelled = [] {
+        TThreadEx* worker = TThreadEx::Current();
+        return worker && !worker->CheckPoint();
+    };
     TWebServiceTNB service(TWebServiceTNB::InstalledHost(), TWebServiceTNB::InstalledTransport(), reports);
     service.SetUserCode(keys.KullaniciKodu);
     service.SetPassWord(keys.Parola);

@@ -357,6 +357,8 @@ bool TWebServiceTNB::DefterTakimiGonder(const QString& FileName) {
     bool stopped = false;
     for (const LedgerSet& set : GroupLedgerSets(lines)) {
         const QString taxNo = LedgerFields(lines[set.First]).value(ledger_field::TaxNo);
+        // Cancelled: what was sent keeps its status, the rest counts as not sent.
+        stopped = stopped || (fReports.cancelled && fReports.cancelled());
         if (needList && !stopped) {
             listNo = DBS_DefterListeOlustur();
             stopped = listNo <= 0; // the rest keeps no status and is reported as not sent

@@ -15,11 +15,12 @@ namespace telvaran {
 
 enum class TUserCodeType { uctUnKnown, uctTaxIdNo, uctCitizenshipNo };
 
-// What the client reports while it works: error balloons and the wait window's information line.
-// Both may be called from the worker thread.
+// What the client reports while it works: error balloons and the wait window's information line;
+// and whether the user gave up waiting (asked between sets). All may be called from the worker thread.
 struct TNotaryReports {
     std::function<void(const QString&)> error;
     std::function<void(const QString&)> information;
+    std::function<bool()> cancelled;
 };
 
 // The notary union's services for one submission: authentication first, then ledger lists and

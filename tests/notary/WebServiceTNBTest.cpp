@@ -217,6 +217,18 @@ TEST_F(WebServiceTNBTest, AListThatCannotBeOpenedStopsTheWalk) {
     EXPECT_EQ(service->UnsentTaxpayers(), (QStringList{u"1234567890"_s, u"2234567890"_s}));
 }
 
+TEST_F(WebServiceTNBTest, CancellingKeepsWhatWasSentAndWritesTheFile) {
+    start();
+    TNotaryReports reports;
+    reports.cancelled = [this] { return !fPeer->requests(u"DefterTakimBildir"_s).isEmpty(); };
+    TWebServiceTNB cancelling(fPeer->host(), {}, reports);
+    cancelling.SetUserCode(u"1111111111"_s);
+    cancelling.SetPassWord(u"secret"_s);
+    ASSERT_TRUE(cancelling.DefterTakimiGonder(ledger("2234567890;2;1;2026;10\r\n1234567890;2;1;2026;10\r\n")));
+    EXPECT_EQ(written(), (QStringList{u"1234567890;2;1;2026;10;7000;2"_s, u"2234567890;2;1;2026;10"_s}));
+    EXPECT_EQ(cancelling.UnsentTaxpayers(), QStringList{u"2234567890"_s});
+}
+
 TEST_F(WebServiceTNBTest, AnEmptyFileSendsNoSet) {
     start();
     ASSERT_TRUE(client()->DefterTakimiGonder(ledger("\r\n\r\n")));
