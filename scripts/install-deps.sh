@@ -16,7 +16,7 @@ packages=(
   hyperfine xvfb xauth libfaketime
   python3
   libreoffice-calc libreoffice-dev
-  libcurl4-openssl-dev python3-pyftpdlib python3-openssl
+  libcurl4-openssl-dev python3-pyftpdlib python3-openssl python3-aiosmtpd
   sqlite3 postgresql tdsodbc unixodbc
   libxml2-dev libfreexl-dev
 )

@@ -37,6 +37,8 @@ struct CoreHooks {
     std::function<void()> KeepAlive;
     // Leaves the assistance server when the program ends.
     std::function<void()> DisconnectFromServer;
+    // Announces the workstation again after the options were saved (new office name).
+    std::function<void()> AnnounceToServer;
     // The customer (office) name with the vendor database's customer look-up behind the settings
     // and the cache; without it only those two answer (Identity::GetLicenseName).
     std::function<QString(Identity&)> GetLicenseName;
@@ -55,6 +57,8 @@ struct CoreHooks {
 
     // Offered by the tray window while it exists: its news timer (Timer1) on or off.
     std::function<void(bool On)> SetNewsTimer;
+    // Offered by the tray window while it exists: the program closes at once, asking nothing.
+    std::function<void()> TerminateProgram;
     // How a subsystem's modal window runs; empty: its exec(). Tests take it over to look at the
     // window and act on it.
     std::function<void(QDialog& Window)> RunModal;

@@ -65,4 +65,51 @@ inline QString SettingIgnoredNotAbsolute() {
     return QStringLiteral("Tam yol olmadığı için kullanılmayan ayar: ");
 }
 
+// Mail composing and sending ("|" is replaced by the address, file or server).
+inline QString MailAddressInvalid() {
+    return QStringLiteral("Geçersiz e-posta adresi (|) !");
+}
+inline QString MailNoRecipient() {
+    return QStringLiteral("E-Postanın alıcısı yok !");
+}
+inline QString MailAttachmentUnreadable() {
+    return QStringLiteral("Ek dosya okunamadı (|) !");
+}
+inline QString SmtpHostInvalid() {
+    return QStringLiteral("SMTP sunucusunun adı geçersiz (|) !");
+}
+inline QString SmtpHostNotFound() {
+    return QStringLiteral("SMTP sunucusu bulunamadı (|) !");
+}
+inline QString SmtpConnectFailed() {
+    return QStringLiteral("SMTP sunucusuna bağlanılamadı (|) !");
+}
+inline QString SmtpTimedOut() {
+    return QStringLiteral("SMTP sunucusu zamanında yanıt vermedi (|) !");
+}
+inline QString SmtpLoginDenied() {
+    return QStringLiteral("SMTP sunucusu kullanıcı adını ya da parolayı kabul etmedi (|) !");
+}
+inline QString SmtpCertificateRejected() {
+    return QStringLiteral("SMTP sunucusunun sertifikası doğrulanamadı (|) !");
+}
+inline QString SmtpTlsFailed() {
+    return QStringLiteral("SMTP sunucusuyla güvenli bağlantı kurulamadı (|) !");
+}
+inline QString SmtpStartTlsMissing() {
+    return QStringLiteral("SMTP sunucusu güvenli bağlantı (STARTTLS) sunmuyor (|) !");
+}
+inline QString SmtpConnectionLost() {
+    return QStringLiteral("SMTP sunucusuyla bağlantı koptu (|) !");
+}
+inline QString SmtpRefused() {
+    return QStringLiteral("SMTP sunucusu e-postayı kabul etmedi (|) !");
+}
+inline QString SmtpCancelled() {
+    return QStringLiteral("E-Posta gönderimi iptal edildi.");
+}
+inline QString SmtpFailed() {
+    return QStringLiteral("E-Posta gönderilemedi (|) !");
+}
+
 } // namespace telvaran::framework_texts

@@ -1,12 +1,11 @@
 #include "framework/FtpClient.h"
 
-#include "framework/CurlTls.h"
+#include "framework/CurlTransfer.h"
 #include "platform/AtomicFile.h"
 
 #include <cstdio>
 #include <curl/curl.h>
 #include <filesystem>
-#include <mutex>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,11 +13,6 @@
 namespace telvaran {
 
 namespace {
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Where received bytes go. A hostile server can send without end: past the caller's bound the
 // write fails, which ends the transfer.
@@ -117,7 +111,7 @@ std::vector<FtpEntry> ParseMlsd(const std::string& reply) {
 }
 
 FtpClient::FtpClient(FtpSettings settings) : fSettings(std::move(settings)) {
-    GlobalInit();
+    curl_transfer::GlobalInit();
 }
 
 FtpClient::~FtpClient() = default;
@@ -172,7 +166,7 @@ void FtpClient::prepare() {
         // Explicit TLS (AUTH TLS on the ftp:// port) for the login and every data connection; a
         // server that does not offer it, or whose certificate does not check out, is refused.
         curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        RequireVerifiedTls(easy, fSettings.CaBundle);
+        curl_transfer::RequireVerifiedTls(easy, fSettings.CaBundle);
     }
     fAborted = false;
     fUploading = false;
@@ -195,33 +189,9 @@ int FtpClient::onProgress(void* self, int64_t dlTotal, int64_t dlNow, int64_t ul
 
 bool FtpClient::perform() {
     CURL* easy = fHandle->easy;
-    CURLM* multi = fHandle->multi;
-    curl_multi_add_handle(multi, easy);
-    CURLcode result = CURLE_OK;
-    bool done = false;
-    while (!done) {
-        int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            result = CURLE_FAILED_INIT;
-            break;
-        }
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-            if (message->msg == CURLMSG_DONE) {
-                result = message->data.result;
-                done = true;
-            }
-        }
-        if (done || running == 0)
-            break;
-        // Short polls let an abort from another thread take effect between callbacks too.
-        if (fAbort || (fAbortCheck && fAbortCheck())) {
-            result = CURLE_ABORTED_BY_CALLBACK;
-            break;
-        }
-        curl_multi_poll(multi, nullptr, 0, 50, nullptr);
-    }
-    curl_multi_remove_handle(multi, easy);
+    // Short polls let an abort from another thread take effect between callbacks too.
+    const CURLcode result = curl_transfer::Perform(
+        easy, fHandle->multi, [this] { return fAbort || (fAbortCheck && fAbortCheck()); });
     if (result == CURLE_ABORTED_BY_CALLBACK)
         fAborted = true;
     if (result != CURLE_OK) {

@@ -1,6 +1,6 @@
 #include "notary/SoapTransport.h"
 
-#include "framework/CurlTls.h"
+#include "framework/CurlTransfer.h"
 
 #include <curl/curl.h>
 
@@ -24,7 +24,9 @@ size_t WriteToSink(char* data, size_t size, size_t count, void* user) {
 
 } // namespace
 
-SoapTransport::SoapTransport(SoapTransportSettings settings) : fSettings(std::move(settings)) {}
+SoapTransport::SoapTransport(SoapTransportSettings settings) : fSettings(std::move(settings)) {
+    curl_transfer::GlobalInit();
+}
 
 SoapTransport::~SoapTransport() {
     if (fEasy)
@@ -57,7 +59,7 @@ HttpExchange SoapTransport::post(const std::string& url, const std::string& acti
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteToSink);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-    RequireVerifiedTls(easy, fSettings.CaBundle);
+    curl_transfer::RequireVerifiedTls(easy, fSettings.CaBundle);
 
     const CURLcode code = curl_easy_perform(easy);
     curl_slist_free_all(headers);

@@ -3,7 +3,7 @@
 // The stand-in notary services (tests/peers/notary_peer.py) for one test: a scenario in, the
 // requests it received out.
 #include "notary/NotaryServices.h"
-#include "support/PythonPeer.h"
+#include "support/ReadyServerProcess.h"
 #include "support/TempDir.h"
 
 #include <QJsonArray>
@@ -42,16 +42,16 @@ public:
     explicit NotaryPeer(QJsonObject scenario = {}, const std::string& certificate = {}) {
         scenario.insert(QStringLiteral("namespace"), QString::fromLatin1(notary::DBS.Namespace));
         fDir.write("scenario.json", QJsonDocument(scenario).toJson().toStdString());
-        std::vector<std::string> arguments{std::string(TELVARAN_SOURCE_DIR) + "/tests/peers/notary_peer.py",
+        std::vector<std::string> arguments{kDebianPython, std::string(TELVARAN_SOURCE_DIR) + "/tests/peers/notary_peer.py",
                                            (fDir / "scenario.json").string(), (fDir / "log.jsonl").string()};
         if (!certificate.empty())
             arguments.push_back(certificate);
-        fPeer = std::make_unique<PythonPeer>(arguments);
+        fPeer.start(arguments);
     }
 
-    bool running() const { return fPeer->running(); }
+    bool running() const { return fPeer.running(); }
     QString host(const char* scheme = "http") const {
-        return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(fPeer->port());
+        return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(fPeer.port());
     }
 
     QList<PeerRequest> requests() const {
@@ -90,7 +90,7 @@ public:
 
 private:
     TempDir fDir;
-    std::unique_ptr<PythonPeer> fPeer;
+    ReadyServerProcess fPeer; // after fDir: stopped before its files go
 };
 
 } // namespace telvaran::test

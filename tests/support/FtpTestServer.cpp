@@ -58,8 +58,9 @@ server.serve_forever(timeout=0.2)
 } // namespace
 
 FtpTestServer::FtpTestServer(const std::string& home, const std::string& user, const std::string& password,
-                             bool mlsd, int uploadBytesPerSecond, const std::string& tlsCertificate)
-    : fPeer({"-c", kScript, home, user, password, mlsd ? "1" : "0", std::to_string(uploadBytesPerSecond),
-             tlsCertificate}) {}
+                             bool mlsd, int uploadBytesPerSecond, const std::string& tlsCertificate) {
+    fProcess.start({kDebianPython, "-c", kScript, home, user, password, mlsd ? "1" : "0",
+                    std::to_string(uploadBytesPerSecond), tlsCertificate});
+}
 
 } // namespace telvaran::test

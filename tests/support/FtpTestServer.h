@@ -1,14 +1,14 @@
 #pragma once
 
-#include "support/PythonPeer.h"
+#include "support/ReadyServerProcess.h"
 
 #include <string>
 
 namespace telvaran::test {
 
 // A real FTP server (pyftpdlib, Debian's python3) on 127.0.0.1 with a port the kernel picked, serving
-// one folder to one user; uploads may be slowed down so that a test can act in the middle of one. Started in the constructor, stopped by its PID in the destructor; it also ends
-// when this process dies (it watches the pipe on its standard input). With a certificate (a PEM
+// one folder to one user; uploads may be slowed down so that a test can act in the middle of one.
+// Started in the constructor, stopped in the destructor (ReadyServerProcess). With a certificate (a PEM
 // file holding the certificate and its key) it requires explicit TLS on the login and every data
 // connection (python3-openssl).
 class FtpTestServer {
@@ -16,13 +16,15 @@ public:
     FtpTestServer(const std::string& home, const std::string& user = "tester",
                   const std::string& password = "secret", bool mlsd = true, int uploadBytesPerSecond = 0,
                   const std::string& tlsCertificate = {});
+    FtpTestServer(const FtpTestServer&) = delete;
+    FtpTestServer& operator=(const FtpTestServer&) = delete;
 
-    bool running() const { return fPeer.running(); }
-    int port() const { return fPeer.port(); }
-    void stop() { fPeer.stop(); }
+    bool running() const { return fProcess.running(); }
+    int port() const { return fProcess.port(); }
+    void stop() { fProcess.stop(); }
 
 private:
-    PythonPeer fPeer;
+    ReadyServerProcess fProcess;
 };
 
 } // namespace telvaran::test

@@ -109,6 +109,7 @@ TFormTelvaran::TFormTelvaran(TDataModuleCommonTelvaran& module, StartArguments a
         else
             Timer1->stop();
     };
+    Hooks().TerminateProgram = [this] { CloseForNetworkExit(); };
     const NetworkConfig network = CurrentInstallConfig().Network;
     // A copy that cannot bind cannot be closed from the network; nothing more to do about it.
     fExitListener = new NetworkExitListener(this);
@@ -135,6 +136,7 @@ TFormTelvaran::TFormTelvaran(TDataModuleCommonTelvaran& module, StartArguments a
 
 TFormTelvaran::~TFormTelvaran() {
     Hooks().SetNewsTimer = nullptr;
+    Hooks().TerminateProgram = nullptr;
     if (TDataModuleCommon::instance().TrayIcon() == fTrayPort)
         TDataModuleCommon::instance().SetTrayIcon(nullptr);
 }
@@ -214,8 +216,10 @@ void TFormTelvaran::StartResident() {
     RunWeeklyBackup();
     if (Hooks().SilentUpdateCheck)
         Hooks().SilentUpdateCheck();
-    if (Hooks().ConnectToServer)
+    if (Hooks().ConnectToServer) {
         Hooks().ConnectToServer();
+        Timer3->start();
+    }
     Timer1->start();
     TDataModuleCommon::instance().ShowBalloonHint(GreetingTitle(), text(core_texts::GreetingText), 20,
                                                   TBalloonIconType::bitInfo);
@@ -380,7 +384,8 @@ void TFormTelvaran::Execute(TrayItem item) {
 }
 
 void TFormTelvaran::ShowOptions(bool firstRun) {
-    ShowOptionsDialog(fModule.identity(), firstRun);
+    if (ShowOptionsDialog(fModule.identity(), firstRun) && Hooks().AnnounceToServer)
+        Hooks().AnnounceToServer();
     ApplyMinutes();
 }
 

@@ -4,6 +4,7 @@
 #include "core/DataModuleCommonTelvaran.h"
 #include "framework/DataModuleCommon.h"
 #include "framework/LocalLog.h"
+#include "vendorlink/AssistanceLink.h"
 #include "vendorlink/AboutInfo.h"
 #include "vendorlink/CustomerLookup.h"
 #include "vendorlink/DataModuleDataBaseTelvaran.h"
@@ -63,6 +64,9 @@ QObject* InstallVendorLink(TDataModuleCommonTelvaran& module) {
                      &TNewsNotifier::TrayIconBalloonHintClick);
 
     InstallVendorWindows(module, *database);
+
+    // The assistance server link of the tray window.
+    InstallAssistanceLink(module, holder);
     return holder;
 }
 

@@ -1,6 +1,8 @@
-#include "support/PythonPeer.h"
+#include "support/ReadyServerProcess.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,35 +12,27 @@ extern char** environ;
 
 namespace telvaran::test {
 
-namespace {
-
-// Debian's interpreter: the PATH one may be a private build that cannot see Debian's modules.
-const char* const kPython = "/usr/bin/python3";
-
-} // namespace
-
-PythonPeer::PythonPeer(std::vector<std::string> arguments) {
+bool ReadyServerProcess::start(const std::vector<std::string>& args) {
+    stop();
     int in[2];
     int out[2];
-    if (pipe(in) != 0)
-        return;
-    if (pipe(out) != 0) {
+    if (pipe2(in, O_CLOEXEC) != 0)
+        return false;
+    if (pipe2(out, O_CLOEXEC) != 0) {
         close(in[0]);
         close(in[1]);
-        return;
+        return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    arguments.insert(arguments.begin(), kPython);
+    std::vector<std::string> copy = args;
     std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
+    for (auto& arg : copy)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
-    const int rc = posix_spawn(&fPid, kPython, &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&fPid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
@@ -46,10 +40,9 @@ PythonPeer::PythonPeer(std::vector<std::string> arguments) {
         fPid = -1;
         close(in[1]);
         close(out[0]);
-        return;
+        return false;
     }
     fStdin = in[1];
-    // The READY line, with a deadline: a peer that cannot start must fail the test, not hang it.
     std::string line;
     pollfd waitFor{out[0], POLLIN, 0};
     while (line.find('\n') == std::string::npos && poll(&waitFor, 1, 15000) > 0) {
@@ -61,16 +54,13 @@ PythonPeer::PythonPeer(std::vector<std::string> arguments) {
     }
     close(out[0]);
     if (line.rfind("READY ", 0) == 0)
-        fPort = std::stoi(line.substr(6));
-    else
+        fPort = std::atoi(line.c_str() + 6);
+    if (fPort <= 0)
         stop();
+    return fPort > 0;
 }
 
-PythonPeer::~PythonPeer() {
-    stop();
-}
-
-void PythonPeer::stop() {
+void ReadyServerProcess::stop() {
     fPort = 0;
     if (fStdin >= 0) {
         close(fStdin);
