@@ -45,12 +45,12 @@ bool SubmitLedgers(const TNotaryKeys& keys, QStringList& unsent) {
     if (keys.KaynakDosya.isEmpty())
         missing << QStringLiteral("KaynakDosya");
     if (!missing.isEmpty()) {
-        ShowCommandError(FillPlaceholders(text(notary_texts::MissingValues), {missing.join(QStringLiteral(", "))}));
+        ShowCommandError(FillPlaceholders(text(core_texts::MissingValues), {missing.join(QStringLiteral(", "))}));
         return false;
     }
     const QString file = Identity::nativePath(keys.KaynakDosya);
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
-        ShowCommandError(FillPlaceholders(text(notary_texts::FileNotFound), {keys.KaynakDosya}));
+        ShowCommandError(FillPlaceholders(text(core_texts::FileNotFound), {keys.KaynakDosya}));
         return false;
     }
     TNotaryReports reports;

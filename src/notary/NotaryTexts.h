@@ -7,12 +7,9 @@ inline constexpr char16_t SendingLedgers[] = u"Defterleriniz gönderiliyor...";
 inline constexpr char16_t LedgersSent[] = u"Defterler başarıyla gönderildi.";
 
 // Command reports; "|" is replaced as noted.
-inline constexpr char16_t MissingValues[] = u"| değer(ler)i tanımsız ya da boş !"; // key names
-inline constexpr char16_t FileNotFound[] = u"Dosya bulunamadı (|) !";              // path
-inline constexpr char16_t TaxpayerNotQueried[] = u"Mükellef sorgulanamadı (|) !";  // taxpayer number
-inline constexpr char16_t SetNotSent[] = u"Defter takımı gönderilemedi (|) !";     // taxpayer's title
-// Our own: the file could not be read or written back (path).
-inline constexpr char16_t FileNotRead[] = u"Dosya okunamadı (|) !";
+inline constexpr char16_t TaxpayerNotQueried[] = u"Mükellef sorgulanamadı (|) !"; // taxpayer number
+inline constexpr char16_t SetNotSent[] = u"Defter takımı gönderilemedi (|) !";    // taxpayer's title
+// Our own: the file could not be written back (path).
 inline constexpr char16_t FileNotWritten[] = u"Dosya yazılamadı (|) !";
 
 inline constexpr char16_t UnsentTaxpayers[] = u"Defterleri gönderilemeyen mükellefler: ";

@@ -1,5 +1,6 @@
 #include "notary/WebServiceTNB.h"
 
+#include "core/CoreTexts.h"
 #include "framework/InstallSettings.h"
 #include "framework/StringConversions.h"
 #include "framework/Utils.h"
@@ -341,7 +342,7 @@ bool TWebServiceTNB::DefterTakimiGonder(const QString& FileName) {
     const std::string path = str(FileName);
     const BoundedFile file = readFileBounded(path, kLedgerFileMaxBytes);
     if (file.status != BoundedFile::Status::Read) {
-        report(fReports.error, FillPlaceholders(text(notary_texts::FileNotRead), {FileName}));
+        report(fReports.error, FillPlaceholders(text(core_texts::FileNotRead), {FileName}));
         return true;
     }
     const DecodedText decoded =
