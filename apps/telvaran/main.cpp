@@ -2,6 +2,7 @@
 #include "core/ui/TelvaranApp.h"
 #include "documents/FillTemplate.h"
 #include "documents/ui/TransferDocuments.h"
+#include "notary/NotaryCommand.h"
 #include "platform/Version.h"
 #include "vendorlink/ui/UpdateRunner.h"
 #include "vendorlink/ui/VendorLink.h"
@@ -30,5 +31,6 @@ int main(int argc, char** argv) {
         telvaran::InstallSpreadsheetFill(module);
         telvaran::InstallVendorLink(module);
         telvaran::InstallUpdates(module);
+        telvaran::InstallNotary(module);
     });
 }

@@ -31,6 +31,11 @@ inline constexpr char16_t UnknownFailure[] = u"Bilinmeyen hata";
 // Local log: jobs that had not stopped when the program had to end.
 inline constexpr char16_t JobsNotStopped[] = u"Kapanışta durmayan işler: ";
 
+// Reports the areas' commands and jobs share; "|" is replaced as noted.
+inline constexpr char16_t MissingValues[] = u"| değer(ler)i tanımsız ya da boş !"; // key names
+inline constexpr char16_t FileNotFound[] = u"Dosya bulunamadı (|) !";              // path
+inline constexpr char16_t FileNotRead[] = u"Dosya okunamadı (|) !";                // path
+
 // Network-wide exit; every "|" is the application title.
 inline constexpr char16_t ExitAllTitle[] = u"\"|\" ağ üzerinde yer alan tüm sistemlerde kapatılacak, emin misiniz ?";
 inline constexpr char16_t ExitAllContent[] =

@@ -81,14 +81,14 @@ QString FillChartXml(const QString& source, const QString& target, CodePage ansi
     if (target.isEmpty())
         missing << QStringLiteral("HedefDosya");
     if (!missing.isEmpty())
-        return report(tt::MissingValues, missing.join(QStringLiteral(", ")));
+        return report(core_texts::MissingValues, missing.join(QStringLiteral(", ")));
 
     const QString sourceNative = Identity::nativePath(source);
     if (sourceNative.isEmpty() || !QFileInfo(sourceNative).isFile())
-        return report(tt::FileNotFound, source);
+        return report(core_texts::FileNotFound, source);
     const auto raw = ReadDataFileLines(sourceNative.toStdString(), ansiCodePage);
     if (!raw)
-        return report(tt::FileNotRead, source);
+        return report(core_texts::FileNotRead, source);
     const std::vector<ChartLine> lines = splitChart(*raw);
 
     QStringList names;

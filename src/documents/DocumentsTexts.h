@@ -7,10 +7,7 @@ namespace telvaran::documents_texts {
 inline constexpr char16_t PreparingFile[] = u"Dosya hazırlanıyor...";
 
 // Command reports; "|" is replaced as noted.
-inline constexpr char16_t MissingValues[] = u"| değer(ler)i tanımsız ya da boş !";         // key names
-inline constexpr char16_t FileNotFound[] = u"Dosya bulunamadı (|) !";                      // path
 inline constexpr char16_t FileNotCreated[] = u"Dosya oluşturulamadı (|) !";                // path
-inline constexpr char16_t FileNotRead[] = u"Dosya okunamadı (|) !";                        // path
 inline constexpr char16_t CellDefinitionIncomplete[] = u"Hücre tanımı eksik (satır: |) !"; // line number
 // A person's lines run past the end of the chart; "|" is the block's first line.
 inline constexpr char16_t PersonIncomplete[] = u"Kişi bilgileri eksik (satır: |) !";

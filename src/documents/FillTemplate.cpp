@@ -323,7 +323,7 @@ std::optional<std::pair<int, int>> ParseTitleRows(const QString& value) {
 
 bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& environment) {
     if (keys.KaynakDosya.isEmpty()) {
-        report(environment, fill(documents_texts::MissingValues, QStringLiteral("KaynakDosya")));
+        report(environment, fill(core_texts::MissingValues, QStringLiteral("KaynakDosya")));
         return false;
     }
     const TFillTplPaths paths = ResolveFillTplPaths(keys, environment);
@@ -331,7 +331,7 @@ bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& enviro
     if (!paths.templateFile.isEmpty()) {
         templateNative = Identity::nativePath(paths.templateFile);
         if (templateNative.isEmpty() || !QFileInfo(templateNative).isFile()) {
-            report(environment, fill(documents_texts::FileNotFound, paths.templateFile));
+            report(environment, fill(core_texts::FileNotFound, paths.templateFile));
             return false;
         }
     }
@@ -350,7 +350,7 @@ bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& enviro
     }
     const QString source = Identity::nativePath(paths.source);
     if (source.isEmpty() || !QFileInfo(source).isFile()) {
-        report(environment, fill(documents_texts::FileNotFound, paths.source));
+        report(environment, fill(core_texts::FileNotFound, paths.source));
         return false;
     }
 
@@ -366,13 +366,13 @@ bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& enviro
     auto workbook = application.NewWorkbook(templateNative, true);
     if (!workbook) {
         report(environment, templateNative.isEmpty() ? fill(documents_texts::FileNotCreated, paths.destination)
-                                                     : fill(documents_texts::FileNotFound, paths.templateFile));
+                                                     : fill(core_texts::FileNotFound, paths.templateFile));
         return false;
     }
 
     const auto lines = ReadDataFileLines(str(source), environment.ansiCodePage);
     if (!lines) {
-        report(environment, fill(documents_texts::FileNotRead, paths.source));
+        report(environment, fill(core_texts::FileNotRead, paths.source));
         return false;
     }
     if (environment.setMax)
@@ -406,7 +406,7 @@ bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& enviro
     if (!workbook->SaveAs(destination) || (toTemp && !restrictToOwner(str(destination)))) {
         if (toTemp && inspectOutputSlot(str(destination)) == OutputSlot::OwnFile)
             QFile::remove(destination); // no empty or half-written workbook is left for the caller
-        report(environment, fill(documents_texts::FileNotRead, paths.source));
+        report(environment, fill(core_texts::FileNotRead, paths.source));
         return false;
     }
     if (show && workbook->Show())
@@ -440,7 +440,7 @@ void CmdFillTpl(CommandContext& context) {
 bool OpenWorkbookInSpreadsheet(const QString& path) {
     const QString native = Identity::nativePath(path);
     if (native.isEmpty() || !QFileInfo(native).isFile()) {
-        ShowError(fill(documents_texts::FileNotFound, path), QString());
+        ShowError(fill(core_texts::FileNotFound, path), QString());
         return false;
     }
     switch (OpenWorkbookVisible(native, DefaultOfficeOptions(true))) {
@@ -450,7 +450,7 @@ bool OpenWorkbookInSpreadsheet(const QString& path) {
         ShowError(text(documents_texts::OfficeFailed), QString());
         return false;
     case OpenWorkbookResult::OpenFailed:
-        ShowError(fill(documents_texts::FileNotFound, path), QString());
+        ShowError(fill(core_texts::FileNotFound, path), QString());
         return false;
     }
     return false;

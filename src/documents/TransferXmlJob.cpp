@@ -1,5 +1,6 @@
 #include "documents/TransferXmlJob.h"
 
+#include "core/CoreTexts.h"
 #include "core/Identity.h"
 #include "documents/ExcelConnection.h"
 #include "documents/TransferBuilder.h"
@@ -44,7 +45,7 @@ TransferXmlJob::Result TransferXmlJob::Run(const TransferXmlEnvironment& environ
 
     const auto rows = LoadTemplate(Identity::nativePath(fTemplateFile), ansi);
     if (!rows)
-        return report(withValue(tt::FileNotRead, fTemplateFile));
+        return report(withValue(core_texts::FileNotRead, fTemplateFile));
     ExcelConnection connection;
     connection.SetConnectionStringExcel(Identity::nativePath(fExcelFile));
     TransferBuilder builder(connection, Identity::nativePath(ValuesFileName(fTemplateFile)), ansi);

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-// The pieces every libcurl client of the program shares (FTP, SMTP): one global start, the trust
+// The pieces every libcurl client of the program shares (FTP, SMTP, SOAP over HTTP(S)): one global start, the trust
 // settings of TLS and the transfer loop that can be cancelled.
 namespace telvaran::curl_transfer {
 

@@ -1,5 +1,6 @@
 #include "vendorlink/SupportModuleStart.h"
 
+#include "core/CoreTexts.h"
 #include "framework/InstallSettings.h"
 #include "framework/Messages.h"
 #include "framework/StringConversions.h"
@@ -57,7 +58,7 @@ void SupportModuleStart::Later(std::function<void()> step) {
 void SupportModuleStart::Begin() {
     const QString program = qstr(CurrentInstallConfig().SupportModule.programPath(AppDir()));
     if (!QFileInfo(program).isFile()) {
-        ShowError(text(vendorlink_texts::SupportModuleMissing).replace(u'|', program), QString());
+        ShowError(text(core_texts::FileNotFound).replace(u'|', program), QString());
         deleteLater();
         return;
     }

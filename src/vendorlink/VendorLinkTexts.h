@@ -168,7 +168,6 @@ inline constexpr char16_t SupportMailNoRecipient[] =
 
 // Assistance server link.
 inline constexpr char16_t AssistanceBalloonTitle[] = u"Zent";
-inline constexpr char16_t SupportModuleMissing[] = u"Dosya bulunamadı (|) !"; // path
 inline constexpr char16_t SupportModuleNotStarted[] = u"Uzaktan yardım programı başlatılamadı !";
 
 } // namespace telvaran::vendorlink_texts

@@ -119,7 +119,7 @@ void TDialogTelvaranPUBAktarimXMLBuilder::OpenDesigner() {
     } else if (excelPath.isEmpty()) {
         ShowWarning(text(tt::SelectWorkbook), QString());
     } else if (!fileExists(excelPath)) {
-        ShowError(withValue(tt::FileNotFound, excelPath), QString());
+        ShowError(withValue(core_texts::FileNotFound, excelPath), QString());
     } else {
         OpenTemplateDesigner(Identity::nativePath(templatePath), Identity::nativePath(excelPath),
                              AnsiCodePage);
@@ -172,7 +172,7 @@ void TDialogTelvaranPUBAktarimXMLBuilder::ButtonOkExecute() {
     const QString templatePath = cxTextEditTemplate->text().trimmed();
     const QString excelPath = cxComboBoxExcelFile->currentText().trimmed();
     if (!fileExists(templatePath)) {
-        ShowError(withValue(tt::FileNotFound, templatePath), QString());
+        ShowError(withValue(core_texts::FileNotFound, templatePath), QString());
         return;
     }
     if (!fileExists(excelPath)) {
