@@ -3,6 +3,7 @@
 #include "core/CoreTexts.h"
 #include "framework/InstallSettings.h"
 #include "framework/Utils.h"
+#include "vendorlink/SupportMailPeer.h"
 #include "support/SmtpTestServer.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
@@ -23,20 +24,10 @@ using namespace Qt::StringLiterals;
 // authority that the installation trusts (System/CaBundle).
 class SupportMailSendTest : public ::testing::Test {
 protected:
-    const test::TestCertificates& fCertificates = test::TestCertificates::Shared();
-
     void SetUp() override {
-        ASSERT_TRUE(fCertificates.made());
-        std::filesystem::create_directories(fDir / "out");
-        fServer = std::make_unique<test::SmtpTestServer>(
-            (fDir / "out").string(), test::SmtpServerTls::Implicit, fCertificates.serverCertificate(),
-            fCertificates.serverKey(), "tester", "s3cret-Parola");
-        ASSERT_TRUE(fServer->running());
-        Configure(fCertificates.caFile());
-
-        QFile shipped(QStringLiteral(TELVARAN_SOURCE_DIR "/config/Telvaran.Tpl"));
-        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-        fDir.write("Telvaran.Tpl", shipped.readAll().toStdString());
+        ASSERT_TRUE(fPeer.running());
+        fPeer.Configure(fPeer.certificates().caFile());
+        ASSERT_TRUE(test::SupportMailPeer::InstallShippedTemplate(fDir, "Telvaran.Tpl"));
         fDir.write("bordro.txt", "Ocak bordrosu\n");
         fDir.write("ekran görüntüsü.png", std::string("\x89PNG\r\n\x1a\n\0\x01\x02", 11));
 
@@ -51,21 +42,6 @@ protected:
         fMail.SetValue(TMailField::Subject, u"Bordro açılmıyor"_s);
         fMail.SetValue(TMailField::Description, u"Birinci satır\nİkinci satır\nÜçüncü satır"_s);
         fMail.AddAttachments({Path("bordro.txt"), Path("yok.txt"), Path("ekran görüntüsü.png")});
-    }
-
-    void Configure(const std::string& caBundle) {
-        InstallConfig config = CurrentInstallConfig();
-        config.System.CaBundle = caBundle;
-        SupportMailConfig& mail = config.SupportMail;
-        mail.Host = "localhost";
-        mail.Port = fServer->port();
-        mail.User = "tester";
-        mail.Password = "s3cret-Parola";
-        mail.SenderAddress = "haberler@zent.invalid";
-        mail.SenderName = "Zent - Haberler";
-        mail.Organization = "Zent Bilgisayar";
-        mail.SupportAddress = "yardim@zent.invalid";
-        UseInstallConfig(config);
     }
 
     QString Path(const char* name) const { return QString::fromStdString((fDir / name).string()); }
@@ -97,7 +73,7 @@ protected:
     test::TempDir fDir;
     test::EnvGuard fNotify{"TELVARAN_NOTIFY_LOG", (fDir / "notify.log").c_str()};
     test::InstallConfigGuard fInstall;
-    std::unique_ptr<test::SmtpTestServer> fServer;
+    test::SupportMailPeer fPeer{fDir.path()};
     TSendEMail fMail{true};
 };
 
@@ -105,7 +81,7 @@ TEST_F(SupportMailSendTest, TheReceivedMessageCarriesEverythingTheWindowHeld) {
     const auto [ok, error] = Send();
     ASSERT_TRUE(ok) << error.toStdString();
     EXPECT_TRUE(error.isEmpty());
-    const auto received = fServer->received();
+    const auto received = fPeer.server().received();
     ASSERT_EQ(received.size(), 1u);
 
     const test::ReceivedEnvelope envelope = test::ReadEnvelope(received.front());
@@ -158,7 +134,7 @@ TEST_F(SupportMailSendTest, WithoutAResellerAddressTheVendorsSupportGetsIt) {
     fMail.SetValue(TMailField::Recipient, {});
     const auto [ok, error] = Send();
     ASSERT_TRUE(ok) << error.toStdString();
-    const auto received = fServer->received();
+    const auto received = fPeer.server().received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(test::ReadEnvelope(received.front()).Recipients, QStringList({u"yardim@zent.invalid"_s}));
     QFile eml(QString::fromStdString(received.front() + ".eml"));
@@ -169,14 +145,14 @@ TEST_F(SupportMailSendTest, WithoutAResellerAddressTheVendorsSupportGetsIt) {
 }
 
 TEST_F(SupportMailSendTest, AServerCertificateFromAnotherAuthorityIsRefused) {
-    Configure(fCertificates.otherCaFile());
+    fPeer.Configure(fPeer.certificates().otherCaFile());
     const auto [ok, error] = Send();
     EXPECT_FALSE(ok);
     // The mail layer's reason, not a word of success.
     EXPECT_FALSE(error.isEmpty());
     EXPECT_NE(error, QString::fromUtf16(core_texts::UnknownFailure));
-    EXPECT_FALSE(error.contains(u"s3cret-Parola"_s));
-    EXPECT_TRUE(fServer->received().empty());
+    EXPECT_FALSE(error.contains(QString::fromLatin1(test::SupportMailPeer::kPassword)));
+    EXPECT_TRUE(fPeer.server().received().empty());
 }
 
 TEST_F(SupportMailSendTest, AWrongPasswordIsReportedWithoutThePassword) {
@@ -187,7 +163,7 @@ TEST_F(SupportMailSendTest, AWrongPasswordIsReportedWithoutThePassword) {
     EXPECT_FALSE(ok);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(error.contains(u"yanlis-Parola"_s));
-    EXPECT_TRUE(fServer->received().empty());
+    EXPECT_TRUE(fPeer.server().received().empty());
 }
 
 TEST(SupportMailSetup, MissingServerOrRecipientIsNamedBeforeAnyConnection) {

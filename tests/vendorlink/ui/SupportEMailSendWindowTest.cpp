@@ -1,6 +1,7 @@
 #include "framework/InstallSettings.h"
 #include "framework/Threads.h"
 #include "support/Ports.h"
+#include "vendorlink/SupportMailPeer.h"
 #include "support/SmtpTestServer.h"
 #include "support/TempDir.h"
 #include "support/TestCertificates.h"
@@ -29,31 +30,10 @@ using namespace Qt::StringLiterals;
 // throwaway authority signed; the program folder holds the shipped template.
 class SupportEMailSendWindowTest : public ::testing::Test {
 protected:
-    const test::TestCertificates& fCertificates = test::TestCertificates::Shared();
-
     void SetUp() override {
-        ASSERT_TRUE(fCertificates.made());
-        std::filesystem::create_directories(fDir / "out");
-        fServer = std::make_unique<test::SmtpTestServer>(
-            (fDir / "out").string(), test::SmtpServerTls::Implicit, fCertificates.serverCertificate(),
-            fCertificates.serverKey(), "tester", "secret");
-        ASSERT_TRUE(fServer->running());
-        Configure(fCertificates.caFile(), fServer->port());
-        QFile shipped(QStringLiteral(TELVARAN_SOURCE_DIR "/config/Telvaran.Tpl"));
-        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-        fDir.write("app/Telvaran.Tpl", shipped.readAll().toStdString());
-    }
-
-    void Configure(const std::string& caBundle, int port) {
-        InstallConfig config = CurrentInstallConfig();
-        config.System.CaBundle = caBundle;
-        config.SupportMail.Host = "localhost";
-        config.SupportMail.Port = port;
-        config.SupportMail.User = "tester";
-        config.SupportMail.Password = "secret";
-        config.SupportMail.SenderAddress = "haberler@zent.invalid";
-        config.SupportMail.SupportAddress = "yardim@zent.invalid";
-        UseInstallConfig(config);
+        ASSERT_TRUE(fPeer.running());
+        fPeer.Configure(fPeer.certificates().caFile());
+        ASSERT_TRUE(test::SupportMailPeer::InstallShippedTemplate(fDir, "app/Telvaran.Tpl"));
     }
 
     // An opened support window with no look-ups behind it and the user's typing done.
@@ -73,7 +53,7 @@ protected:
     test::EnvGuard fNotify{"TELVARAN_NOTIFY_LOG", (fDir / "notify.log").c_str()};
     test::EnvGuard fDialogs{"TELVARAN_DIALOGS", "default"};
     test::InstallConfigGuard fInstall;
-    std::unique_ptr<test::SmtpTestServer> fServer;
+    test::SupportMailPeer fPeer{fDir.path()};
 };
 
 TEST_F(SupportEMailSendWindowTest, F9SendsAndTheBarEndsWithTheSuccessText) {
@@ -89,7 +69,7 @@ TEST_F(SupportEMailSendWindowTest, F9SendsAndTheBarEndsWithTheSuccessText) {
     EXPECT_FALSE(window.Field(TMailField::Subject)->isVisible());
     EXPECT_TRUE(Dialogs().isEmpty()) << Dialogs().join(u'\n').toStdString();
 
-    const auto received = fServer->received();
+    const auto received = fPeer.server().received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(test::ReadEnvelope(received.front()).Recipients, QStringList({u"yardim@zent.invalid"_s}));
     QFile eml(QString::fromStdString(received.front() + ".eml"));
@@ -101,7 +81,7 @@ TEST_F(SupportEMailSendWindowTest, F9SendsAndTheBarEndsWithTheSuccessText) {
 }
 
 TEST_F(SupportEMailSendWindowTest, AnUntrustedServerEndsWithAnErrorAndWithoutTheSuccessText) {
-    Configure(fCertificates.otherCaFile(), fServer->port());
+    fPeer.Configure(fPeer.certificates().otherCaFile());
     TDialogTelvaranSendEMail window({}, u"yardim@zent.invalid"_s);
     Open(window);
     window.OkButton()->click();
@@ -111,18 +91,18 @@ TEST_F(SupportEMailSendWindowTest, AnUntrustedServerEndsWithAnErrorAndWithoutThe
     EXPECT_FALSE(window.ProgressText().isEmpty());
     ASSERT_EQ(Dialogs().size(), 1);
     EXPECT_EQ(Dialogs().first(), u"error|E-Posta gönderilemedi !"_s);
-    EXPECT_FALSE(QString::fromStdString(test::readFileBytes(fDir / "notify.log")).contains(u"secret"_s));
+    EXPECT_FALSE(QString::fromStdString(test::readFileBytes(fDir / "notify.log")).contains(QString::fromLatin1(test::SupportMailPeer::kPassword)));
     // Nothing typed is lost: the fields are back and F9 can try again.
     EXPECT_TRUE(window.Field(TMailField::Subject)->isVisible());
     EXPECT_EQ(window.Field(TMailField::Subject)->text(), u"Yardım"_s);
     EXPECT_TRUE(window.OkButton()->isVisible());
-    EXPECT_TRUE(fServer->received().empty());
+    EXPECT_TRUE(fPeer.server().received().empty());
     window.reject();
 }
 
 TEST_F(SupportEMailSendWindowTest, ClosingTheWindowStopsTheSend) {
     test::SilentPort silent;
-    Configure(fCertificates.caFile(), silent.port());
+    fPeer.Configure(fPeer.certificates().caFile(), silent.port());
     const int workersBefore = TThreadMgr::instance().Count();
     TDialogTelvaranSendEMail window({}, u"yardim@zent.invalid"_s);
     Open(window);
