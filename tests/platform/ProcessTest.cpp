@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace telvaran {
@@ -82,7 +83,7 @@ TEST(RunProcess, WithoutWaitRunsInOwnGroupIsListedAndCanBeTerminated) {
     EXPECT_EQ(item->ExeFile, "TelvaranProbe.Exe");
     EXPECT_EQ(item->ParentProcessId, getpid());
     EXPECT_EQ(item->Threads, 1);
-    EXPECT_EQ(item->BasePriority, 0);
+    EXPECT_EQ(item->BasePriority, getpriority(PRIO_PROCESS, 0)); // inherited; the suite may run under nice
 
     EXPECT_TRUE(item->TerminateProcess());
     EXPECT_EQ(WaitForProcess(pid), 128 + SIGTERM);
