@@ -11,4 +11,7 @@ namespace telvaran {
 // open, and where there is no main window.
 QAction* ExitAction(const QWidget* Window);
 
+// Gives the window its exit action (done by FormBehaviour::Attach).
+void AttachExitAction(QWidget* Window);
+
 } // namespace telvaran

@@ -1,20 +1,20 @@
 #pragma once
 
+#include <QComboBox>
+#include <QFontComboBox>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QTextEdit>
+#include <QToolBar>
 
 #include <array>
 
 class QAction;
 class QActionGroup;
 class QColor;
-class QComboBox;
-class QFontComboBox;
 class QTextCharFormat;
-class QTextEdit;
-class QToolBar;
 class QWidget;
 
 namespace telvaran {
