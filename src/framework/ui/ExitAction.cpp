@@ -14,14 +14,15 @@ namespace {
 
 constexpr char kExitName[] = "ApplicationExit";
 
-void Evaluate(QAction* Action) {
-    Action->setEnabled(FormBehaviour::MainWindow() != nullptr && !IsModalWindowOpen());
+void Evaluate(QAction* Action, const QWidget* Window) {
+    // A modal window is not yet the active modal one while it is being shown.
+    Action->setEnabled(FormBehaviour::MainWindow() != nullptr && !IsModalWindowOpen() && !Window->isModal());
 }
 
 // Re-evaluates the action whenever a modal window blocks or frees its window, and when it is shown.
 class ExitActionWatch : public QObject {
 public:
-    ExitActionWatch(QAction* Action, QWidget* Window) : QObject(Action), fAction(Action) {
+    ExitActionWatch(QAction* Action, QWidget* Window) : QObject(Action), fAction(Action), fWindow(Window) {
         Window->installEventFilter(this);
     }
 
@@ -31,7 +32,8 @@ protected:
         case QEvent::WindowBlocked:
         case QEvent::WindowUnblocked:
         case QEvent::Show:
-            Evaluate(fAction);
+        case QEvent::WindowActivate:
+            Evaluate(fAction, fWindow);
             break;
         default:
             break;
@@ -41,6 +43,7 @@ protected:
 
 private:
     QAction* fAction;
+    QWidget* fWindow;
 };
 
 void CloseMainWindow() {
@@ -61,7 +64,7 @@ void AttachExitAction(QWidget* Window) {
     action->setStatusTip(framework_texts::ActionExitHint());
     QObject::connect(action, &QAction::triggered, action, [] { CloseMainWindow(); });
     new ExitActionWatch(action, Window);
-    Evaluate(action);
+    Evaluate(action, Window);
     Window->addAction(action);
 }
 

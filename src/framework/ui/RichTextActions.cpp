@@ -218,9 +218,10 @@ void RichTextActions::ShowAttributes() {
     fActions[Italic]->setChecked(font.italic());
     fActions[Underline]->setChecked(font.underline());
     fActions[StrikeOut]->setChecked(font.strikeOut());
-    const QTextCursor cursor = fEditor->textCursor();
-    fActions[Bullets]->setChecked(cursor.currentList() != nullptr);
-    fActions[alignmentButton(cursor.blockFormat().alignment())]->setChecked(true);
+    // The paragraph where the selection starts.
+    const QTextBlock block = fEditor->document()->findBlock(fEditor->textCursor().selectionStart());
+    fActions[Bullets]->setChecked(block.textList() != nullptr);
+    fActions[alignmentButton(block.blockFormat().alignment())]->setChecked(true);
     fShowing = false;
 }
 
