@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QList>
 #include <QWidget>
 
 namespace telvaran {
@@ -14,16 +15,33 @@ namespace {
 
 constexpr char kExitName[] = "ApplicationExit";
 
-void Evaluate(QAction* Action, const QWidget* Window) {
+std::function<bool()>& ExitRule() {
+    static std::function<bool()> rule;
+    return rule;
+}
+
+bool MayExit() {
+    return FormBehaviour::MainWindow() != nullptr && !IsModalWindowOpen() && (!ExitRule() || ExitRule()());
+}
+
+void EvaluateAction(QAction* Action, const QWidget* Window) {
     // A modal window is not yet the active modal one while it is being shown.
-    Action->setEnabled(FormBehaviour::MainWindow() != nullptr && !IsModalWindowOpen() && !Window->isModal());
+    Action->setEnabled(MayExit() && !Window->isModal());
 }
 
 // Re-evaluates the action whenever a modal window blocks or frees its window, and when it is shown.
 class ExitActionWatch : public QObject {
 public:
+    static QList<ExitActionWatch*>& All() {
+        static QList<ExitActionWatch*> all;
+        return all;
+    }
+    ~ExitActionWatch() override { All().removeOne(this); }
+    void Evaluate() { EvaluateAction(fAction, fWindow); }
+
     ExitActionWatch(QAction* Action, QWidget* Window) : QObject(Action), fAction(Action), fWindow(Window) {
         Window->installEventFilter(this);
+        All().append(this);
     }
 
 protected:
@@ -33,7 +51,7 @@ protected:
         case QEvent::WindowUnblocked:
         case QEvent::Show:
         case QEvent::WindowActivate:
-            Evaluate(fAction, fWindow);
+            Evaluate();
             break;
         default:
             break;
@@ -48,7 +66,7 @@ private:
 
 void CloseMainWindow() {
     QWidget* main = FormBehaviour::MainWindow();
-    if (!main || IsModalWindowOpen())
+    if (!MayExit())
         return;
     if (main->isMinimized())
         main->showNormal();
@@ -64,8 +82,18 @@ void AttachExitAction(QWidget* Window) {
     action->setStatusTip(framework_texts::ActionExitHint());
     QObject::connect(action, &QAction::triggered, action, [] { CloseMainWindow(); });
     new ExitActionWatch(action, Window);
-    Evaluate(action, Window);
+    EvaluateAction(action, Window);
     Window->addAction(action);
+}
+
+void SetExitRule(std::function<bool()> MayExit) {
+    ExitRule() = std::move(MayExit);
+    UpdateExitActions();
+}
+
+void UpdateExitActions() {
+    for (ExitActionWatch* watch : ExitActionWatch::All())
+        watch->Evaluate();
 }
 
 QAction* ExitAction(const QWidget* Window) {
