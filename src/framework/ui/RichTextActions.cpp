@@ -179,7 +179,8 @@ void RichTextActions::SetEditor(QTextEdit* Editor) {
         if (Editor) {
             fEditorConnections << connect(Editor, &QTextEdit::cursorPositionChanged, this, &RichTextActions::ShowAttributes)
                                << connect(Editor, &QTextEdit::selectionChanged, this, &RichTextActions::ShowAttributes)
-                               << connect(Editor, &QTextEdit::currentCharFormatChanged, this, &RichTextActions::ShowAttributes);
+                               << connect(Editor, &QTextEdit::currentCharFormatChanged, this, &RichTextActions::ShowAttributes)
+                               << connect(Editor, &QObject::destroyed, this, [this] { SetEditor(nullptr); });
         }
     }
     const bool enabled = fEditor != nullptr;

@@ -132,6 +132,15 @@ TEST_F(RichTextActionsTest, EnabledOnlyWhileAnEditableRichTextEditorHasTheFocus)
     Focus(foreign);
     EXPECT_TRUE(AllEnabled(false));
     other.close();
+
+    // The editor goes away (its chat is closed) while it is the target.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Focus(editor);
+    delete editor;
+    editor = nullptr;
+    EXPECT_EQ(actions->Editor(), nullptr);
+    EXPECT_TRUE(AllEnabled(false));
 }
 
 TEST_F(RichTextActionsTest, SizesAndColoursOutsideTheListsAreNotApplied) {
@@ -216,6 +225,8 @@ TEST_F(MirrorTest, ShowingTheSelectionNeverChangesTheText) {
     Select(Start(QStringLiteral("Sağ")), Start(QStringLiteral("Sağ")) + 3);
     Select(Start(QStringLiteral("Kalın")), Start(QStringLiteral("Kalın")) + 5);
     Select(Start(QStringLiteral("Madde")), Start(QStringLiteral("Madde")) + 5);
+    // Mixed: the bars show the plain start; written back, "Sağ" would lose its italics, size and alignment.
+    Select(Start(QStringLiteral("düz")), Start(QStringLiteral("Sağ")) + 3);
     Focus(line);
     Focus(editor);
     EXPECT_EQ(editor->toHtml(), before);
