@@ -112,4 +112,72 @@ inline QString SmtpFailed() {
     return QStringLiteral("E-Posta gönderilemedi (|) !");
 }
 
+// Rich-text editors: the formatting bars and the append.
+inline QString BarFont() {
+    return QStringLiteral("Yazı");
+}
+inline QString BarFormat() {
+    return QStringLiteral("Biçimlendir");
+}
+inline QString FormatBold() {
+    return QStringLiteral("&Kalın");
+}
+inline QString FormatItalic() {
+    return QStringLiteral("&İtalik");
+}
+inline QString FormatUnderline() {
+    return QStringLiteral("&Altı Çizili");
+}
+inline QString FormatStrikeOut() {
+    return QStringLiteral("Üs&tü Çizili");
+}
+inline QString FormatBullets() {
+    return QStringLiteral("&Madde İşaretleri");
+}
+inline QString FormatAlignLeft() {
+    return QStringLiteral("&Sola Hizala");
+}
+inline QString FormatAlignCenter() {
+    return QStringLiteral("&Ortala");
+}
+inline QString FormatAlignRight() {
+    return QStringLiteral("Sağa &Hizala");
+}
+inline QString FontNameHint() {
+    return QStringLiteral("Yazı tipi");
+}
+inline QString FontSizeHint() {
+    return QStringLiteral("Yazı boyutu");
+}
+inline QString FontColorHint() {
+    return QStringLiteral("Yazı rengi");
+}
+inline QString RtfNotAppended() {
+    return QStringLiteral("RTF veri eklenemedi !");
+}
+inline QString ColourBlack() { return QStringLiteral("Siyah"); }
+inline QString ColourMaroon() { return QStringLiteral("Kestane"); }
+inline QString ColourGreen() { return QStringLiteral("Yeşil"); }
+inline QString ColourOlive() { return QStringLiteral("Zeytin Yeşili"); }
+inline QString ColourNavy() { return QStringLiteral("Lacivert"); }
+inline QString ColourPurple() { return QStringLiteral("Mor"); }
+inline QString ColourTeal() { return QStringLiteral("Deniz Mavisi"); }
+inline QString ColourGrey() { return QStringLiteral("Gri"); }
+inline QString ColourSilver() { return QStringLiteral("Gümüş"); }
+inline QString ColourRed() { return QStringLiteral("Kırmızı"); }
+inline QString ColourLime() { return QStringLiteral("Açık Yeşil"); }
+inline QString ColourYellow() { return QStringLiteral("Sarı"); }
+inline QString ColourBlue() { return QStringLiteral("Mavi"); }
+inline QString ColourFuchsia() { return QStringLiteral("Fuşya"); }
+inline QString ColourAqua() { return QStringLiteral("Su Mavisi"); }
+inline QString ColourWhite() { return QStringLiteral("Beyaz"); }
+
+// The exit action every window carries.
+inline QString ActionExit() {
+    return QStringLiteral("Çı&kış...");
+}
+inline QString ActionExitHint() {
+    return QStringLiteral("Uygulamadan çıkar.");
+}
+
 } // namespace telvaran::framework_texts

@@ -11,10 +11,13 @@
 #include "core/CoreTexts.h"
 #include "framework/Closing.h"
 #include "framework/DataModuleCommon.h"
+#include "framework/ui/ExitAction.h"
+#include "framework/ui/FormBehaviour.h"
 #include "framework/ui/FormRoot.h"
 #include "framework/GlobalHotKeys.h"
 #include "framework/InstallSettings.h"
 #include "framework/LocalLog.h"
+#include "framework/ProcessList.h"
 #include "framework/Messages.h"
 #include "framework/Shell.h"
 #include "framework/ui/ShellOpen.h"
@@ -30,6 +33,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
 #include <QEventLoop>
@@ -126,6 +130,13 @@ TFormTelvaran::TFormTelvaran(TDataModuleCommonTelvaran& module, StartArguments a
     });
     fHotKeys->Register();
 
+    fProcessList = new TProcessList(this);
+    fProcessList->SetActive(true);
+
+    // Every window's exit action closes this window, under the rules of the tray's own item.
+    FormBehaviour::SetMainWindow(this);
+    SetExitRule([this] { return !fClosing && action(TrayItem::ApplicationExit)->isEnabled(); });
+
     // Idle processing: enable rules, and the working set trimmed at most every 10 seconds.
     fLastTrim.start();
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
@@ -135,6 +146,10 @@ TFormTelvaran::TFormTelvaran(TDataModuleCommonTelvaran& module, StartArguments a
 }
 
 TFormTelvaran::~TFormTelvaran() {
+    if (FormBehaviour::MainWindow() == this) {
+        SetExitRule(nullptr);
+        FormBehaviour::SetMainWindow(nullptr);
+    }
     Hooks().SetNewsTimer = nullptr;
     Hooks().TerminateProgram = nullptr;
     if (TDataModuleCommon::instance().TrayIcon() == fTrayPort)
@@ -333,6 +348,7 @@ void TFormTelvaran::UpdateActions(bool refreshFolders) {
     const auto enabled = EvaluateTrayMenu(state);
     for (int i = 0; i < TrayItemCount; ++i)
         fActions[static_cast<std::size_t>(i)]->setEnabled(enabled[static_cast<std::size_t>(i)]);
+    UpdateExitActions();
 }
 
 void TFormTelvaran::Execute(TrayItem item) {
@@ -387,6 +403,11 @@ void TFormTelvaran::ShowOptions(bool firstRun) {
     if (ShowOptionsDialog(fModule.identity(), firstRun) && Hooks().AnnounceToServer)
         Hooks().AnnounceToServer();
     ApplyMinutes();
+}
+
+void TFormTelvaran::closeEvent(QCloseEvent* event) {
+    UpdateActions(false);
+    event->setAccepted(action(TrayItem::ApplicationExit)->isEnabled() && RequestClose());
 }
 
 bool TFormTelvaran::RequestClose() {
@@ -490,6 +511,8 @@ void TFormTelvaran::Shutdown(bool closingSteps) {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window != this && window->isVisible() && !window->isModal())
             window->close();
+    fProcessList->SetActive(false);
+    UpdateExitActions();
     if (closingSteps) {
         fExitListener->stop();
         fHotKeys->Unregister();

@@ -19,6 +19,7 @@ namespace telvaran {
 
 class GlobalHotKeys;
 class NetworkExitListener;
+class TProcessList;
 class TTrayIcon;
 class TDataModuleCommonTelvaran;
 
@@ -46,6 +47,8 @@ public:
     QSystemTrayIcon* TrayIcon() const { return fTrayIcon; }
     QMenu* PopUpMenuTray() const { return fMenu; }
     QAction* action(TrayItem item) const { return fActions[static_cast<std::size_t>(item)]; }
+    // The running processes, kept current while the window runs.
+    TProcessList* ProcessList() const { return fProcessList; }
 
     // Re-evaluates the enable rules; with refreshFolders also the folder checks and the backup
     // captions (when the menu opens).
@@ -81,6 +84,10 @@ public:
 signals:
     void Closed();
 
+protected:
+    // The exit action of any window closes this one: the same question and rules as the tray's item.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void CreateTrayIcon(bool visible);
     void StartRole();
@@ -106,6 +113,7 @@ private:
     QElapsedTimer fLastTrim;
     NetworkExitListener* fExitListener = nullptr;
     GlobalHotKeys* fHotKeys = nullptr;
+    TProcessList* fProcessList = nullptr;
     bool fClosing = false;
 };
 

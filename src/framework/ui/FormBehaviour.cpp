@@ -1,5 +1,6 @@
 #include "framework/ui/FormBehaviour.h"
 
+#include "framework/ui/ExitAction.h"
 #include "platform/AppDir.h"
 #include "platform/IniFile.h"
 
@@ -78,6 +79,7 @@ void FormBehaviour::Attach(QWidget* Window) {
     InstallFilter();
     Window->setProperty(kFamily, true);
     Window->setAttribute(Qt::WA_DeleteOnClose);
+    AttachExitAction(Window);
 }
 
 void FormBehaviour::SetButtonBarKeys(QWidget* Window, bool On) {

@@ -6,7 +6,10 @@
 #include "platform/CopyData.h"
 #include "core/RunningCommands.h"
 #include "core/StartupRules.h"
+#include "framework/ui/ExitAction.h"
+#include "framework/ui/FormRoot.h"
 #include "framework/ui/TrayIcon.h"
+#include "framework/ProcessList.h"
 #include "framework/DataModuleCommon.h"
 #include "platform/DriveMap.h"
 #include "platform/Registry.h"
@@ -22,6 +25,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QComboBox>
 #include <QTest>
@@ -194,6 +198,42 @@ TEST_F(FormTelvaranTest, MenuRulesFollowRunningCommandsAndModalWindows) {
     RunningCommandGuard running(QStringLiteral("CmdGIBEBeyanname"));
     tray->UpdateActions();
     EXPECT_TRUE(enabled(*tray, TrayItem::ApplicationExit));
+}
+
+TEST_F(FormTelvaranTest, AnyWindowsExitActionClosesTheProgramUnderTheTraysRules) {
+    auto tray = form();
+    EXPECT_TRUE(tray->ProcessList()->Active());
+    EXPECT_FALSE(tray->ProcessList()->Processes().RunningProcesses().empty());
+    QPointer<TFormRoot> window = new TFormRoot;
+    window->SetUseIniFile(false);
+    window->show();
+    QAction* exit = ExitAction(window);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_TRUE(exit->isEnabled());
+
+    {
+        RunningCommandGuard running(QStringLiteral("CmdZIPZent"));
+        tray->UpdateActions();
+        EXPECT_FALSE(exit->isEnabled()) << "not while a command runs, as the tray's own item";
+        window->close(); // a close request that reaches the tray anyway changes nothing
+        EXPECT_FALSE(tray->close());
+        EXPECT_FALSE(tray->IsClosing());
+    }
+    window = new TFormRoot;
+    window->SetUseIniFile(false);
+    window->show();
+    exit = ExitAction(window);
+    tray->UpdateActions();
+    ASSERT_TRUE(exit->isEnabled());
+    {
+        EnvGuard no("TELVARAN_DIALOGS", "no");
+        exit->trigger();
+        EXPECT_FALSE(tray->IsClosing()) << "the user said no to the question";
+    }
+    exit->trigger();
+    EXPECT_TRUE(tray->IsClosing());
+    EXPECT_FALSE(tray->ProcessList()->Active()) << "the process list stops with the window";
+    EXPECT_TRUE(waitFor([&] { return window.isNull(); })) << "the other windows close with it";
 }
 
 TEST_F(FormTelvaranTest, WindowItemsWithoutTheirModuleSayNotAvailable) {
