@@ -142,8 +142,10 @@ TEST_F(SecurityCodeExchange, OnePromptAtATimeEachAskerGetsItsOwnAnswer) {
     int open = 0;
     int mostOpen = 0;
     bool secondQueued = false;
+    std::atomic<bool> firstShown{false};
     SetSecurityCodePrompt([&](TSecurityCodeRequest& request) {
         kindsShown.push_back(request.Kind());
+        firstShown = true;
         mostOpen = std::max(mostOpen, ++open);
         // The first prompt stays open until the second ask waits behind it.
         if (kindsShown.size() == 1)
@@ -152,16 +154,11 @@ TEST_F(SecurityCodeExchange, OnePromptAtATimeEachAskerGetsItsOwnAnswer) {
         return request.Kind() == 3 ? u"55555"_s : u"4444"_s;
     });
     QString first, second;
-    std::atomic<bool> firstAsking{false};
-    QPointer<TThreadEx> firstWorker = RunThread(
-        [&] {
-            firstAsking = true;
-            first = AskSecurityCode({3, {}, {}});
-        },
-        false);
+    QPointer<TThreadEx> firstWorker = RunThread([&] { first = AskSecurityCode({3, {}, {}}); }, false);
     RunThread(
         [&] {
-            while (!firstAsking)
+            // Asked while the first prompt is open.
+            while (!firstShown)
                 QThread::msleep(1);
             second = AskSecurityCode({1, {}, {}});
         },
