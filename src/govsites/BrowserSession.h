@@ -1,6 +1,7 @@
 #pragma once
 
 #include "govsites/WebDriverClient.h"
+#include "govsites/WebDriverProcess.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace telvaran {
-
-class WebDriverProcess;
 
 // How a run leaves its browser when it ends.
 enum class TBrowserMode {
@@ -76,6 +75,8 @@ public:
     bool WaitForBrowser();
     bool WaitForScratchBrowser();
 
+    // SelectForm and SetFormField retry for 10 s before they report; tests shorten it.
+    void SetRetryWindowMs(int Ms) { fRetryMs = Ms; }
     bool SelectForm(const QString& FormName, bool WaitFirst);
     bool SetFormField(const QString& Field, const QString& Value, bool WaitFirst, const QString& Caption);
     QString ReadPageToken();
@@ -104,7 +105,8 @@ public:
     QString MainWindow() const { return fMainWindow; }
 
     // Element operations (switching to the element's window and frame). False/null on failure.
-    bool Click(const TBrowserElement& Element);
+    // ChangesPage: what is on the page now does not count for the next FindElementBy... (see there).
+    bool Click(const TBrowserElement& Element, bool ChangesPage = true);
     QJsonValue Property(const TBrowserElement& Element, const QString& Name);
     bool SendKeys(const TBrowserElement& Element, const QString& Text);
 
@@ -122,6 +124,8 @@ public:
     bool IsOpen() const { return fClient && fClient->HasSession() && !fBroken; }
     // The browser's process id (0 when not known).
     qint64 BrowserPid() const { return fBrowserPid; }
+    // The driver's address with its secret prefix; empty while none runs.
+    std::string DriverBase() const { return fDriver ? fDriver->Base() : std::string(); }
 
     // Ends the run the way its mode says. Called by the destructor.
     void Finish();
@@ -134,15 +138,14 @@ private:
     bool SwitchTo(const QString& Window, const TBrowserFrame& Frame);
     bool WaitForWindow(const QString& Window);
     void MarkPageLeaving();
+    void StampFrames(int Depth);
     TBrowserElement FindElement(const QString& Attribute, const QString& Text, int TimeoutMs);
     std::optional<TBrowserElement> SearchOnce(const QString& Attribute, const QString& Text);
     std::optional<TWebElementId> SearchFrame(const QString& Attribute, const QString& Text, TBrowserFrame& Path, int Depth);
-    void StampFrames(TBrowserFrame& Path, int Depth);
-    bool RunJavaScriptUrl(const QString& Url);
-    bool PostNavigate(const QString& Url, const QByteArray& PostData, const QString& Headers);
 
     TBrowserLaunch fLaunch;
     std::function<bool()> fCancelled;
+    BrowserRunFolder fFolder;
     std::unique_ptr<WebDriverProcess> fDriver;
     std::unique_ptr<WebDriverClient> fClient;
     QString fMainWindow;
@@ -150,11 +153,13 @@ private:
     QString fCurrentWindow;
     TBrowserFrame fCurrentFrame;
     bool fFrameKnown = false;
-    QString fFormName;
+    int fRetryMs = 10000;
+    QString fFormName;  // the form SelectForm chose; looked up again by name at each use
     QString fStaleMark; // set by an operation that changes the page, cleared by the next find
     qint64 fBrowserPid = 0;
     bool fCancelledSeen = false;
     bool fBroken = false;
+    bool fFinishing = false;
     bool fFinished = false;
 };
 

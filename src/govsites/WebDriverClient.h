@@ -18,7 +18,7 @@ namespace telvaran {
 class WebDriverError : public std::runtime_error {
 public:
     WebDriverError(QString Error, const QString& Message)
-        : std::runtime_error((Error + QStringLiteral(": ") + Message).toStdString()), fError(std::move(Error)) {}
+        : std::runtime_error(QString(Error + QStringLiteral(": ") + Message).toStdString()), fError(std::move(Error)) {}
     const QString& Error() const { return fError; }
     bool IsCancelled() const { return fError == QLatin1String("cancelled"); }
 
