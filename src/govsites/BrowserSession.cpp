@@ -645,7 +645,9 @@ void TBrowserSession::Finish() {
     fDriver.reset();
     fClient.reset();
     // A browser left for the user keeps its profile; a later run removes it once the browser has gone.
-    if (!leaveOpen)
+    if (leaveOpen)
+        fFolder.Release();
+    else
         fFolder.Remove();
 }
 

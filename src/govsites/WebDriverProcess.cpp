@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,11 +39,14 @@ pid_t LockOwner(const fs::path& link) {
     return dash == std::string::npos ? 0 : static_cast<pid_t>(std::atoi(target.c_str() + dash + 1));
 }
 
-pid_t OwnerPid(const fs::path& folder) {
-    std::ifstream in(folder / "owner");
-    long pid = 0;
-    in >> pid;
-    return static_cast<pid_t>(pid);
+// Whether a run still holds the folder's lock.
+bool Locked(const fs::path& folder) {
+    const int fd = open((folder / "lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);
+    return locked;
 }
 
 std::string TempBase(const std::string& base) { return base.empty() ? QDir::tempPath().toStdString() : base; }
@@ -71,11 +75,22 @@ bool BrowserRunFolder::Create() {
     fs::create_directory(Temp(), error);
     chmod(Profile().c_str(), 0700);
     chmod(Temp().c_str(), 0700);
-    std::ofstream(fPath + "/owner") << getpid() << '\n';
-    return !error;
+    fLock = open((fPath + "/lock").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fLock < 0 || flock(fLock, LOCK_EX) != 0 || error) {
+        Remove();
+        return false;
+    }
+    return true;
+}
+
+void BrowserRunFolder::Release() {
+    if (fLock >= 0)
+        close(fLock);
+    fLock = -1;
 }
 
 void BrowserRunFolder::Remove() {
+    Release();
     if (fPath.empty())
         return;
     std::error_code error;
@@ -92,7 +107,7 @@ void BrowserRunFolder::RemoveStale(const std::string& Base) {
         struct stat info {};
         if (lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
             continue;
-        if (ProcessAlive(OwnerPid(entry.path())) || ProcessAlive(LockOwner(entry.path() / "profile" / "SingletonLock")))
+        if (Locked(entry.path()) || ProcessAlive(LockOwner(entry.path() / "profile" / "SingletonLock")))
             continue;
         std::error_code ignored;
         fs::remove_all(entry.path(), ignored);

@@ -10,13 +10,17 @@ namespace telvaran {
 
 // The private folder of one browser run: "telvaran-browser-XXXXXX" in the temporary folder, mode
 // 0700, holding the browser profile, the temporary files of the driver and browser (TMPDIR points
-// here) and the driver's log. Folders of earlier runs whose program and browser have both ended
-// are removed when a new one is made (a visible run's browser outlives the run that made it).
+// here) and the driver's log. A run holds a lock on the folder while it drives the browser. Folders
+// of earlier runs that are neither locked nor used by a running browser are removed when a new one
+// is made (a visible run's browser outlives the run that made it).
 class BrowserRunFolder {
 public:
     BrowserRunFolder() = default;
-    ~BrowserRunFolder() = default;
+    ~BrowserRunFolder() { Release(); }
+    BrowserRunFolder(const BrowserRunFolder&) = delete;
+    BrowserRunFolder& operator=(const BrowserRunFolder&) = delete;
     bool Create();  // false when no private folder can be made
+    void Release(); // the run is over; the folder stays for the browser left open
     void Remove();  // the folder and all in it
     const std::string& Path() const { return fPath; }
     std::string Profile() const { return fPath + "/profile"; }
@@ -29,6 +33,7 @@ public:
 
 private:
     std::string fPath;
+    int fLock = -1;
 };
 
 // chromedriver for one run: started on loopback on a port of the kernel's choice, under a secret
