@@ -242,6 +242,19 @@ TEST_F(BrowserSessionTest, FindIEWindowFindsASecondWindowByItsAddressWithoutQuer
     EXPECT_EQ(Session().FindIEWindow(Url(u"/popup.html"_s)), QString());
 }
 
+// The scratch window is a window of the same browser, used once and closed; the main window goes on.
+TEST_F(BrowserSessionTest, TheScratchBrowserIsAWindowOfItsOwnClosedAfterUse) {
+    ASSERT_TRUE(Load(u"/token.html"_s));
+    const QStringList before = Session().Client()->WindowHandles();
+    ASSERT_TRUE(Session().OpenScratchBrowser());
+    EXPECT_TRUE(Session().WaitForScratchBrowser());
+    EXPECT_EQ(Session().Client()->WindowHandles().size(), before.size() + 1);
+    Session().QuitScratchBrowser();
+    EXPECT_EQ(Session().Client()->WindowHandles(), before);
+    EXPECT_TRUE(Session().WaitForBrowser());
+    EXPECT_EQ(Session().ReadPageToken(), u"t0k-3n%2B"_s);
+}
+
 // The next page is reached through the enabled button only; the disabled one of the last page is
 // not clicked.
 TEST_F(BrowserSessionTest, GoToNextPageFollowsTheEnabledButtonUntilTheLastPage) {
