@@ -19,6 +19,7 @@ packages=(
   libcurl4-openssl-dev python3-pyftpdlib python3-openssl python3-aiosmtpd
   sqlite3 postgresql tdsodbc unixodbc
   libxml2-dev libfreexl-dev
+  chromium chromium-driver iproute2
 )
 missing=()
 for p in "${packages[@]}"; do
