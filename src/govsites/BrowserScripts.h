@@ -63,14 +63,15 @@ catch (error) {
 })";
 
 // A POST navigation of url-encoded pairs through a form of our own (arguments: address,
-// [[name, value], ...], charset of the encoding).
+// [[name, value], ...], charset of the encoding, target frame). The site scripts' target "self"
+// means this page, not a window of that name.
 inline constexpr char PostForm[] = R"(
 var form = document.createElement('form');
 form.method = 'POST';
 form.action = arguments[0];
 form.enctype = 'application/x-www-form-urlencoded';
 form.acceptCharset = arguments[2];
-form.target = '_self';
+form.target = !arguments[3] || arguments[3] === 'self' ? '_self' : arguments[3];
 form.style.display = 'none';
 arguments[1].forEach(function (pair) {
   var input = document.createElement('input');
@@ -83,15 +84,30 @@ arguments[1].forEach(function (pair) {
 HTMLFormElement.prototype.submit.call(form);
 return 'ok';)";
 
-// Any other body: posted as it is from the page (same origin, the page's cookies), and the answer
-// replaces the document (arguments: address, body as base64, content type, callback).
+// Any other body: posted as it is from the page (same origin, the page's cookies; a form would
+// make a body of its own), and the answer replaces the document of the target frame, searched in
+// every frame of the window; a name no frame has opens a window of that name (arguments: address,
+// body as base64, content type, target frame, callback).
 inline constexpr char PostFetch[] = R"(
 var done = arguments[arguments.length - 1];
 var bytes = Uint8Array.from(atob(arguments[1]), function (c) { return c.charCodeAt(0); });
 var headers = arguments[2] ? {'Content-Type': arguments[2]} : {};
+var target = arguments[3];
+function named(view, name) {
+  for (var i = 0; i < view.frames.length; i++) {
+    try {
+      if (view.frames[i].name === name) return view.frames[i];
+      var inner = named(view.frames[i], name);
+      if (inner) return inner;
+    } catch (error) {}
+  }
+  return null;
+}
 fetch(arguments[0], {method: 'POST', body: bytes, headers: headers, credentials: 'include'})
   .then(function (answer) { return answer.text(); })
-  .then(function (html) { document.open(); document.write(html); document.close(); done('ok'); })
+  .then(function (html) {
+    var view = !target || target === '_self' || target === 'self' ? window : named(window.top, target) || window.open('', target);
+    view.document.open(); view.document.write(html); view.document.close(); done('ok'); })
   .catch(function (error) { done('error: ' + error); });)";
 
 } // namespace telvaran::browser_scripts

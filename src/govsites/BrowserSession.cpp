@@ -592,7 +592,8 @@ bool TBrowserSession::Navigate2(const QString& Url) {
     }
 }
 
-bool TBrowserSession::Navigate2(const QString& Url, const QByteArray& PostData, const QString& Headers) {
+bool TBrowserSession::Navigate2(const QString& Url, const QByteArray& PostData, const QString& Headers,
+                                const QString& TargetFrame) {
     if (PostData.isNull())
         return Navigate2(Url);
     if (!SwitchTo(fMainWindow, {}))
@@ -604,12 +605,12 @@ bool TBrowserSession::Navigate2(const QString& Url, const QByteArray& PostData, 
     try {
         if (type.isEmpty() || type.startsWith(QLatin1String("application/x-www-form-urlencoded"), Qt::CaseInsensitive)) {
             const TFormPairs form = DecodeUrlEncoded(PostData);
-            return fClient->ExecuteScript(QLatin1String(browser_scripts::PostForm), QJsonArray{Url, form.Pairs, form.Charset})
+            return fClient->ExecuteScript(QLatin1String(browser_scripts::PostForm), QJsonArray{Url, form.Pairs, form.Charset, TargetFrame})
                        .toString() == QLatin1String("ok");
         }
         return fClient
                    ->ExecuteAsyncScript(QLatin1String(browser_scripts::PostFetch),
-                                        QJsonArray{Url, QString::fromLatin1(PostData.toBase64()), type})
+                                        QJsonArray{Url, QString::fromLatin1(PostData.toBase64()), type, TargetFrame})
                    .toString() == QLatin1String("ok");
     } catch (const WebDriverError& error) {
         NoteFailure(error);

@@ -67,9 +67,12 @@ public:
     // Loads a page in the main window. "javascript:" addresses run as script in the page; with
     // PostData the page is loaded by a POST of exactly those bytes (Headers may give
     // "Content-Type: ..."; url-encoded, multipart and text/plain bodies can be posted this way).
+    // TargetFrame names the frame the answer goes to (searched in every frame of the window; a
+    // name no frame has opens a window of that name); empty, "_self" or "self": the page itself.
     // False when the browser refused it or the run was cancelled.
     bool Navigate2(const QString& Url);
-    bool Navigate2(const QString& Url, const QByteArray& PostData, const QString& Headers);
+    bool Navigate2(const QString& Url, const QByteArray& PostData, const QString& Headers,
+                   const QString& TargetFrame = {});
 
     // Waits until the window's page is complete; false when cancelled or the browser has gone.
     bool WaitForBrowser();

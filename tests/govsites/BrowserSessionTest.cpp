@@ -1,6 +1,7 @@
 // The page operations against the stand-in site in headless Chromium. One browser serves the
 // suite (a start costs seconds); tests that end or cancel a browser start their own.
 #include "BrowserCleanup.h"
+#include "BrowserTestLaunch.h"
 #include "BrowserTestSite.h"
 
 #include "framework/DataModuleCommon.h"
@@ -24,17 +25,7 @@ namespace {
 
 using test::BrowserTestSite;
 
-// Headless, no proxy, no name look-ups: a test browser speaks to 127.0.0.1 only.
-TBrowserLaunch TestLaunch(TBrowserMode Mode = TBrowserMode::Headless) {
-    TBrowserLaunch launch;
-    launch.Mode = Mode;
-    launch.Browser = "chromium";
-    launch.WebDriver = "chromedriver";
-    launch.ExtraArguments = {u"--no-proxy-server"_s, u"--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1"_s};
-    if (Mode != TBrowserMode::Headless)
-        launch.ExtraArguments << u"--headless=new"_s;
-    return launch;
-}
+using test::TestLaunch;
 
 // Turns a hang into a failure; the waits under test have their own limits where it matters.
 constexpr int kLimitMs = 30000;
