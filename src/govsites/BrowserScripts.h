@@ -5,23 +5,25 @@ namespace telvaran::browser_scripts {
 
 inline constexpr char ReadyState[] = "return document.readyState;";
 
-// The first element in document order whose attribute equals the text exactly, leaving out the
-// elements stamped with the mark (arguments: attribute, text, mark or "").
+// [element, []]: the first element in document order whose attribute equals the text exactly,
+// leaving out the elements stamped with the mark; [null, frame and iframe elements] when there is
+// none (arguments: attribute, text, mark or ""). One call per document keeps a search pass short.
 inline constexpr char FindByAttribute[] = R"(
 var attribute = arguments[0], text = arguments[1], mark = arguments[2];
 var all = document.getElementsByTagName('*');
 for (var i = 0; i < all.length; i++) {
   var element = all[i];
   if (element.getAttribute(attribute) === text && !(mark && element.__telvaranStale === mark))
-    return element;
+    return [element, []];
 }
-return null;)";
+return [null, Array.prototype.slice.call(document.querySelectorAll('frame, iframe'))];)";
 
-// Stamps every element of the document with the mark (argument: mark).
+// Stamps every element of the document with the mark and returns the frame and iframe elements
+// (argument: mark).
 inline constexpr char StampElements[] = R"(
 var all = document.getElementsByTagName('*');
 for (var i = 0; i < all.length; i++) all[i].__telvaranStale = arguments[0];
-return all.length;)";
+return Array.prototype.slice.call(document.querySelectorAll('frame, iframe'));)";
 
 inline constexpr char HasForm[] = "return !!document.forms[arguments[0]];";
 

@@ -278,13 +278,16 @@ bool TBrowserSession::WaitForBrowser() { return WaitForWindow(fMainWindow); }
 bool TBrowserSession::WaitForScratchBrowser() { return WaitForWindow(fScratchWindow); }
 
 void TBrowserSession::StampFrames(int Depth) {
-    fClient->ExecuteScript(QLatin1String(browser_scripts::StampElements), QJsonArray{fStaleMark});
+    const QJsonArray frames =
+        fClient->ExecuteScript(QLatin1String(browser_scripts::StampElements), QJsonArray{fStaleMark}).toArray();
     if (Depth >= kFrameDepth)
         return;
-    const QList<TWebElementId> frames = fClient->FindElements(kCss, kFrames);
-    for (const TWebElementId& frame : frames) {
+    for (const QJsonValue& frame : frames) {
+        const auto element = WebDriverClient::ElementOf(frame);
+        if (!element)
+            continue;
         try {
-            fClient->SwitchToFrame(frame);
+            fClient->SwitchToFrame(*element);
             StampFrames(Depth + 1);
         } catch (const WebDriverError& error) {
             if (IsFatal(error) || error.IsCancelled())
@@ -308,15 +311,18 @@ void TBrowserSession::MarkPageLeaving() {
 
 std::optional<TWebElementId> TBrowserSession::SearchFrame(const QString& Attribute, const QString& Text, TBrowserFrame& Path,
                                                           int Depth) {
-    const QJsonValue found = fClient->ExecuteScript(QLatin1String(browser_scripts::FindByAttribute),
-                                                    QJsonArray{Attribute, Text, fStaleMark});
-    if (const auto element = WebDriverClient::ElementOf(found))
+    const QJsonArray found = fClient->ExecuteScript(QLatin1String(browser_scripts::FindByAttribute),
+                                                    QJsonArray{Attribute, Text, fStaleMark}).toArray();
+    if (const auto element = WebDriverClient::ElementOf(found.at(0)))
         return element;
     if (Depth >= kFrameDepth)
         return std::nullopt;
-    const QList<TWebElementId> frames = fClient->FindElements(kCss, kFrames);
+    const QJsonArray frames = found.at(1).toArray();
     for (int index = 0; index < frames.size(); ++index) {
-        fClient->SwitchToFrame(frames.at(index));
+        const auto frame = WebDriverClient::ElementOf(frames.at(index));
+        if (!frame)
+            continue;
+        fClient->SwitchToFrame(*frame);
         Path << index;
         if (const auto element = SearchFrame(Attribute, Text, Path, Depth + 1))
             return element;
@@ -572,13 +578,14 @@ QString TBrowserSession::FindIEWindow(const QString& Url) {
 }
 
 bool TBrowserSession::Navigate2(const QString& Url) {
-    if (!SwitchTo(fMainWindow, {}))
-        return false;
-    MarkPageLeaving();
+    const bool script = Url.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive);
+    // A loaded address replaces the document; a script may change the page in place, or later.
+    if (script)
+        MarkPageLeaving();
     if (!SwitchTo(fMainWindow, {}))
         return false;
     try {
-        if (Url.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive)) {
+        if (script) {
             // The driver refuses these addresses: run their code in the page.
             const QString code = QUrl::fromPercentEncoding(Url.mid(11).toUtf8());
             return fClient->ExecuteScript(QLatin1String(browser_scripts::RunJavaScriptUrl), QJsonArray{code, Url}).toString() ==
@@ -596,9 +603,6 @@ bool TBrowserSession::Navigate2(const QString& Url, const QByteArray& PostData, 
                                 const QString& TargetFrame) {
     if (PostData.isNull())
         return Navigate2(Url);
-    if (!SwitchTo(fMainWindow, {}))
-        return false;
-    MarkPageLeaving();
     if (!SwitchTo(fMainWindow, {}))
         return false;
     const QString type = ContentType(Headers);

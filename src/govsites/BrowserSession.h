@@ -86,8 +86,9 @@ public:
 
     // Searches the page, then its frames (depth first), comparing the attribute exactly. Timeout in
     // ms: 0 gives null at once, a positive one bounds the search, a negative one searches until
-    // found or cancelled. After an operation that changes the page (Click, Navigate2, GoToNextPage)
-    // elements that were on the page before it do not count until the first search has succeeded.
+    // found or cancelled. After an operation that may change the page in place or later (Click, a
+    // javascript: Navigate2, GoToNextPage) elements that were on the page before it do not count
+    // until the first search has succeeded.
     TBrowserElement FindElementById(const QString& Text, int TimeoutMs);
     TBrowserElement FindElementByTitle(const QString& Text, int TimeoutMs);
 
