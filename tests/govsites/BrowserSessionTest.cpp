@@ -74,6 +74,14 @@ protected:
 // The login of a site script: fields set by name, the empty value leaves the site's own, the site's
 // javascript: address submits the form, and the browser keeps the cookie of the answer.
 TEST_F(BrowserSessionTest, FormFieldsAreSetAndAJavaScriptAddressSubmitsThem) {
+    const auto logins = [] {
+        QList<test::SiteRequest> posts;
+        for (const test::SiteRequest& request : sSite->requests(u"/login"_s))
+            if (request.Method == u"POST"_s)
+                posts << request;
+        return posts;
+    };
+    const qsizetype before = logins().size();
     ASSERT_TRUE(Load(u"/login.html"_s));
     ASSERT_TRUE(Session().SelectForm(u"loginForm"_s, true));
     EXPECT_TRUE(Session().SetFormField(u"username"_s, u"ayşe öztürk"_s, false, u"KullaniciKodu"_s));
@@ -84,12 +92,9 @@ TEST_F(BrowserSessionTest, FormFieldsAreSetAndAJavaScriptAddressSubmitsThem) {
     ASSERT_TRUE(Session().Navigate2(u"javascript:girisYap()"_s));
     ASSERT_TRUE(Session().WaitForBrowser());
     EXPECT_FALSE(Session().FindElementById(u"sayfa-1"_s, kLimitMs).IsNull());
-    QList<test::SiteRequest> logins;
-    for (const test::SiteRequest& request : sSite->requests(u"/login"_s))
-        if (request.Method == u"POST"_s)
-            logins << request;
-    ASSERT_EQ(logins.size(), 1);
-    EXPECT_EQ(logins[0].Body, "username=ay%C5%9Fe+%C3%B6zt%C3%BCrk&password=gizli%261%3D2&donem=2026%2F11");
+    const QList<test::SiteRequest> posts = logins();
+    ASSERT_EQ(posts.size(), before + 1);
+    EXPECT_EQ(posts.last().Body, "username=ay%C5%9Fe+%C3%B6zt%C3%BCrk&password=gizli%261%3D2&donem=2026%2F11");
     const QList<test::SiteRequest> results = sSite->requests(u"/results?page=1"_s);
     ASSERT_FALSE(results.isEmpty());
     EXPECT_EQ(results.last().Cookie, u"sid=oturum42"_s);
