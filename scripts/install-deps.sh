@@ -20,6 +20,7 @@ packages=(
   sqlite3 postgresql tdsodbc unixodbc
   libxml2-dev libfreexl-dev
   libcanberra-dev sound-theme-freedesktop
+  chromium chromium-driver iproute2
 )
 missing=()
 for p in "${packages[@]}"; do

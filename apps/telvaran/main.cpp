@@ -2,6 +2,7 @@
 #include "core/ui/TelvaranApp.h"
 #include "documents/FillTemplate.h"
 #include "documents/ui/TransferDocuments.h"
+#include "govsites/ui/GovSites.h"
 #include "notary/NotaryCommand.h"
 #include "platform/Version.h"
 #include "vendorlink/ui/UpdateRunner.h"
@@ -32,5 +33,6 @@ int main(int argc, char** argv) {
         telvaran::InstallVendorLink(module);
         telvaran::InstallUpdates(module);
         telvaran::InstallNotary(module);
+        telvaran::InstallGovSites(module);
     });
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+// Turkish texts of the government-site scripts and the browser they drive.
+namespace telvaran::govsites_texts {
+
+// Balloon when the run's browser cannot be started.
+inline constexpr char16_t BrowserNotOpened[] = u"Internet Explorer açılamadı !";
+inline constexpr char16_t FormNotSelected[] = u"Form ataması yapılamadı !";
+// "|": the caption of the value (the command key or label it came from).
+inline constexpr char16_t FieldNotSet[] = u"| sahasına değer ataması yapılamadı !";
+
+// The input of a result list that leads to the next page, and the wait window while it loads.
+inline constexpr char16_t NextPageTitle[] = u"Sonraki Sayfa";
+inline constexpr char16_t GoingToNextPage[] = u"Sonraki sayfaya geçiliyor...";
+
+// The security-code prompt.
+inline constexpr char16_t AskCaptchaTitle[] = u"Güvenlik Kodunu Giriniz";
+inline constexpr char16_t AskCaptchaText[] = u"Lütfen resimde görülen güvenlik kodunu altta bulunan sahaya giriniz.";
+inline constexpr char16_t ReloadCaptcha[] = u"Yenile";
+inline constexpr char16_t ReloadCaptchaHint[] = u"Güvenlik kodu resmini yeniler (F5).";
+
+} // namespace telvaran::govsites_texts

@@ -1,0 +1,29 @@
+#include "govsites/ui/GovSites.h"
+
+#include "core/CoreHooks.h"
+#include "govsites/SecurityCode.h"
+#include "govsites/ui/DialogTelvaranAskCaptcha.h"
+
+namespace telvaran {
+
+namespace {
+
+QString PromptSecurityCode(TSecurityCodeRequest& Request) {
+    TSecurityCodeRequest* request = &Request;
+    TDialogTelvaranAskCaptcha window(Request.Kind(), [request] { request->ReloadCaptcha(); });
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QObject::connect(&Request, &TSecurityCodeRequest::Withdrawn, &window, &QDialog::reject);
+    if (Hooks().RunModal)
+        Hooks().RunModal(window);
+    else
+        window.exec();
+    return window.result() == QDialog::Accepted ? window.Code() : QString();
+}
+
+} // namespace
+
+void InstallGovSites(TDataModuleCommonTelvaran&) {
+    SetSecurityCodePrompt(&PromptSecurityCode);
+}
+
+} // namespace telvaran

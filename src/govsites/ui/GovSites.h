@@ -1,0 +1,10 @@
+#pragma once
+
+namespace telvaran {
+
+class TDataModuleCommonTelvaran;
+
+// Attaches the government-site windows: the security-code prompt on the main thread.
+void InstallGovSites(TDataModuleCommonTelvaran& Module);
+
+} // namespace telvaran
