@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <chrono>
 
 namespace telvaran {
 
@@ -24,6 +25,13 @@ constexpr QChar kUpload = u'0';
 constexpr QChar kDownload = u'1';
 // How long a chat going away waits for its worker before leaving it to end on its own.
 constexpr int kStopWaitMs = 5000;
+// How long deleting a partial upload may take once the chat is going away.
+constexpr qint64 kCleanUpMs = 2000;
+
+qint64 SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 QString Filled(const char16_t* Text, const QString& Value) {
     QString result = text(Text);
@@ -151,8 +159,10 @@ bool TThreadGetPutFiles::Stopping() const {
 
 void TThreadGetPutFiles::Execute() {
     FtpClient ftp(fWork.Settings);
+    // Tidying up after an abort goes on for a while when the chat closes, but not for long.
     ftp.setAbortCheck([this] {
-        return (fInTransfer && fState->Aborted) || (!fCleaningUp && Stopping());
+        return (fInTransfer && fState->Aborted) ||
+               (Stopping() && (!fCleaningUp || SteadyMs() > fCleanUpUntil));
     });
     ftp.setProgress([this](int64_t Done, int64_t) { OnProgress(Done); });
 
@@ -287,6 +297,7 @@ TThreadGetPutFiles::Outcome TThreadGetPutFiles::Upload(FtpClient& Ftp, const QSt
         if (!ok) {
             // What arrived of it is no file for the assistant.
             const bool aborted = Ftp.aborted();
+            fCleanUpUntil = SteadyMs() + kCleanUpMs;
             fCleaningUp = true;
             Ftp.remove(path);
             fCleaningUp = false;

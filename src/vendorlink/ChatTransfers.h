@@ -148,6 +148,7 @@ private:
     std::shared_ptr<ChatTransferState> fState;
     std::atomic<bool> fInTransfer{false};
     std::atomic<bool> fCleaningUp{false};
+    std::atomic<qint64> fCleanUpUntil{0};
     qint64 fMax = 0;
     qint64 fShown = -1;
 };
