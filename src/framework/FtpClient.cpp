@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 
 #include <cstdio>
+#include <ctime>
 #include <curl/curl.h>
 #include <filesystem>
 #include <sstream>
@@ -57,6 +58,42 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// "YYYYMMDDHHMMSS[.fff]" as UTC seconds.
+std::optional<int64_t> ParseFtpTime(const std::string& value) {
+    if (value.size() < 14)
+        return std::nullopt;
+    for (size_t i = 0; i < 14; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(value[i])))
+            return std::nullopt;
+    auto number = [&](size_t from, size_t length) { return std::stoi(value.substr(from, length)); };
+    std::tm time{};
+    time.tm_year = number(0, 4) - 1900;
+    time.tm_mon = number(4, 2) - 1;
+    time.tm_mday = number(6, 2);
+    time.tm_hour = number(8, 2);
+    time.tm_min = number(10, 2);
+    time.tm_sec = number(12, 2);
+    if (time.tm_mon > 11 || time.tm_mday < 1 || time.tm_mday > 31 || time.tm_hour > 23 || time.tm_min > 59 ||
+        time.tm_sec > 60)
+        return std::nullopt;
+    return static_cast<int64_t>(::timegm(&time));
+}
+
+std::string FormatFtpTime(int64_t seconds) {
+    const std::time_t value = static_cast<std::time_t>(seconds);
+    std::tm time{};
+    if (!::gmtime_r(&value, &time))
+        return {};
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d%H%M%S", &time);
+    return buffer;
+}
+
+// A name that would end a command line early and start another one of the peer's choosing.
+bool BreaksCommandLine(const std::string& text) {
+    return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
+
 } // namespace
 
 struct FtpClient::Handle {
@@ -94,6 +131,8 @@ std::vector<FtpEntry> ParseMlsd(const std::string& reply) {
             const std::string value = fact.substr(equals + 1);
             if (key == "type")
                 type = Lower(value);
+            else if (key == "modify")
+                entry.Modified = ParseFtpTime(value);
             else if (key == "size") {
                 try {
                     entry.Size = std::stoll(value);
@@ -157,6 +196,11 @@ void FtpClient::prepare() {
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(fSettings.ResponseTimeoutSecs));
     curl_easy_setopt(easy, CURLOPT_FTP_USE_EPSV, 1L);
+    if (fSettings.Active) {
+        // "-": the address of our end of the control connection, a port the system picks.
+        curl_easy_setopt(easy, CURLOPT_FTPPORT, "-");
+        curl_easy_setopt(easy, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(fSettings.ConnectTimeoutSecs) * 1000L);
+    }
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &FtpClient::onProgress);
@@ -281,7 +325,61 @@ std::optional<int64_t> FtpClient::fileSize(const std::string& path) {
     return static_cast<int64_t>(size);
 }
 
-bool FtpClient::download(const std::string& path, const std::string& localFile, int64_t maxBytes) {
+std::optional<int64_t> FtpClient::fileTime(const std::string& path) {
+    prepare();
+    curl_easy_setopt(fHandle->easy, CURLOPT_URL, url(path, false).c_str());
+    curl_easy_setopt(fHandle->easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(fHandle->easy, CURLOPT_FILETIME, 1L);
+    if (!perform())
+        return std::nullopt;
+    curl_off_t time = -1;
+    curl_easy_getinfo(fHandle->easy, CURLINFO_FILETIME_T, &time);
+    if (time < 0)
+        return std::nullopt;
+    return static_cast<int64_t>(time);
+}
+
+bool FtpClient::command(const std::string& path, const std::string& verb, const std::string& argument) {
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || BreaksCommandLine(name)) {
+        fError = "unusable name: " + name;
+        return false;
+    }
+    prepare();
+    // After the folder's CWD, so the name is relative to it: commands sent before it run wherever the
+    // reused connection was left.
+    std::string line = verb + " " + (argument.empty() ? std::string() : argument + " ") + name;
+    curl_slist* commands = curl_slist_append(nullptr, line.c_str());
+    curl_easy_setopt(fHandle->easy, CURLOPT_URL, url(folder, true).c_str());
+    curl_easy_setopt(fHandle->easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(fHandle->easy, CURLOPT_POSTQUOTE, commands);
+    const bool ok = perform();
+    curl_easy_setopt(fHandle->easy, CURLOPT_POSTQUOTE, nullptr);
+    curl_slist_free_all(commands);
+    return ok;
+}
+
+bool FtpClient::setFileTime(const std::string& path, int64_t modified) {
+    const std::string stamp = FormatFtpTime(modified);
+    if (stamp.empty()) {
+        fError = "unusable time";
+        return false;
+    }
+    return command(path, "MFMT", stamp);
+}
+
+bool FtpClient::remove(const std::string& path) {
+    return command(path, "DELE");
+}
+
+bool FtpClient::makeFolder(const std::string& path) {
+    return command(path, "MKD");
+}
+
+bool FtpClient::download(const std::string& path, const std::string& localFile, int64_t maxBytes,
+                         bool privateFile) {
     prepare();
     // Into a side file first: a failed transfer must not leave half a file under the real name. Its name is
     // new and random, so a link planted beside the target is never written through.
@@ -307,8 +405,8 @@ bool FtpClient::download(const std::string& path, const std::string& localFile, 
         fTooLarge = true;
         fError = path + " longer than " + std::to_string(maxBytes) + " bytes";
     }
-    // The downloaded file gets the mode any new file of the user gets.
-    if (ok && ::fchmod(::fileno(file), static_cast<mode_t>(modeUnderUmask(0666))) != 0) {
+    // The downloaded file gets the mode any new file of the user gets; a private one keeps 0600.
+    if (ok && !privateFile && ::fchmod(::fileno(file), static_cast<mode_t>(modeUnderUmask(0666))) != 0) {
         ok = false;
         fError = "cannot write " + part;
     }

@@ -20,6 +20,9 @@ struct FtpSettings {
     bool UseTls = false;
     // PEM file replacing the trusted CAs when TLS is used; empty = the system's.
     std::string CaBundle;
+    // Active mode: the server connects back to the address of our end of the control connection
+    // (EPRT/PORT); off = passive.
+    bool Active = false;
     int ConnectTimeoutSecs = 10;
     int ResponseTimeoutSecs = 30;
 };
@@ -28,9 +31,11 @@ struct FtpEntry {
     std::string Name;
     bool IsFolder = false;
     int64_t Size = -1; // -1 when the server's listing gives none
+    // Last change, seconds since 1970 UTC; none when the server's listing gives none.
+    std::optional<int64_t> Modified;
 };
 
-// One FTP session over libcurl in passive mode. Paths are relative to the login folder, with "/"
+// One FTP session over libcurl, passive unless the settings ask for active mode. Paths are relative to the login folder, with "/"
 // between the parts ("UpDates/CRC.Ini"); an empty folder is the login folder itself. The control
 // connection is kept between calls. Transfers run through a multi handle with a short poll: the plain
 // easy interface stalls about a second on reused passive connections, and the loop checks the abort
@@ -65,11 +70,21 @@ public:
     std::optional<std::vector<FtpEntry>> list(const std::string& folder);
     // Size of a remote file (SIZE); nullopt when it does not exist.
     std::optional<int64_t> fileSize(const std::string& path);
-    // Downloads into localFile (replaced); a failed transfer leaves no partial local file. A file
-    // longer than maxBytes (0 = no bound) is cut off and fails.
-    bool download(const std::string& path, const std::string& localFile, int64_t maxBytes = 0);
+    // Last change of a remote file (MDTM), seconds since 1970 UTC; nullopt when it does not exist.
+    std::optional<int64_t> fileTime(const std::string& path);
+    // Downloads into localFile (replaced, never written through a link at its name); a failed
+    // transfer leaves no partial local file. A file longer than maxBytes (0 = no bound) is cut off
+    // and fails. A private file is readable by this user only; otherwise it gets the umask's mode.
+    bool download(const std::string& path, const std::string& localFile, int64_t maxBytes = 0,
+                  bool privateFile = false);
     // Uploads localFile, replacing the remote file. An aborted upload leaves the server's partial file.
     bool upload(const std::string& localFile, const std::string& path);
+    // Sets a remote file's last change (MFMT), seconds since 1970 UTC.
+    bool setFileTime(const std::string& path, int64_t modified);
+    // Deletes a remote file (DELE).
+    bool remove(const std::string& path);
+    // Creates a remote folder (MKD); its parent must exist.
+    bool makeFolder(const std::string& path);
 
     const std::string& errorText() const { return fError; }
     // The last listing or download failed because it went past its bound.
@@ -82,6 +97,7 @@ private:
     void prepare();
     bool perform();
     std::optional<std::string> fetchListing(const std::string& folder, Kind kind);
+    bool command(const std::string& path, const std::string& verb, const std::string& argument = {});
     static int onProgress(void* self, int64_t dlTotal, int64_t dlNow, int64_t ulTotal, int64_t ulNow);
 
     FtpSettings fSettings;
@@ -98,6 +114,7 @@ private:
 };
 
 // Parses one MLSD reply: "fact=value;...; name" lines; skips the folder itself and its parent.
+// "modify" is read as UTC (YYYYMMDDHHMMSS, fractions of a second dropped).
 std::vector<FtpEntry> ParseMlsd(const std::string& reply);
 
 } // namespace telvaran

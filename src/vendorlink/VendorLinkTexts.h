@@ -166,6 +166,14 @@ inline constexpr char16_t SupportMailNoServer[] = u"E-Posta sunucusu ayarlarda t
 inline constexpr char16_t SupportMailNoRecipient[] =
     u"Alıcı adresi ayarlarda tanımlanmamış (Telvaran.Conf, SupportMail, SupportAddress).";
 
+// Chat file transfers (our own; "|" is the file's name or path).
+inline constexpr char16_t ChatTransferNoServer[] = u"Dosya aktarım sunucusuna bağlanılamadı; bekleyen dosyalar bir sonraki aktarımla birlikte aktarılacak !";
+inline constexpr char16_t ChatUploadFailed[] = u"Dosya gönderilemedi (|) !";
+inline constexpr char16_t ChatDownloadFailed[] = u"Dosya alınamadı (|) !";
+inline constexpr char16_t ChatFileNameRefused[] = u"Dosya adı kullanılamıyor (|) !";
+inline constexpr char16_t ChatFileNotFound[] = u"Dosya bulunamadı (|) !";
+inline constexpr char16_t ChatDownloadsFolderRefused[] = u"İndirme klasörü kullanılamıyor (|) !";
+
 // Assistance server link.
 inline constexpr char16_t AssistanceBalloonTitle[] = u"Zent";
 inline constexpr char16_t SupportModuleNotStarted[] = u"Uzaktan yardım programı başlatılamadı !";

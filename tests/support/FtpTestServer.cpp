@@ -13,7 +13,7 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 import logging
 logging.disable(logging.CRITICAL)
-home, user, password, mlsd, limit, certificate = sys.argv[1:7]
+home, user, password, mlsd, limit, certificate, download_limit, active_only = sys.argv[1:9]
 auth = DummyAuthorizer()
 auth.add_user(user, password, home, perm='elradfmwMT')
 base = FTPHandler
@@ -37,11 +37,14 @@ if certificate:
     Handler.dtp_handler = Data
 if mlsd != '1':
     Handler.proto_cmds = {k: v for k, v in base.proto_cmds.items() if k not in ('MLSD', 'MLST')}
-if int(limit) > 0 and not certificate:
+if active_only == '1':
+    Handler.proto_cmds = {k: v for k, v in Handler.proto_cmds.items() if k not in ('PASV', 'EPSV')}
+if (int(limit) > 0 or int(download_limit) > 0) and not certificate:
     from pyftpdlib.handlers import ThrottledDTPHandler
     class Slow(ThrottledDTPHandler):
         pass
     Slow.read_limit = int(limit)
+    Slow.write_limit = int(download_limit)
     Handler.dtp_handler = Slow
 server = FTPServer(('127.0.0.1', 0), Handler)
 def stop(*_):
@@ -58,9 +61,13 @@ server.serve_forever(timeout=0.2)
 } // namespace
 
 FtpTestServer::FtpTestServer(const std::string& home, const std::string& user, const std::string& password,
-                             bool mlsd, int uploadBytesPerSecond, const std::string& tlsCertificate) {
-    fProcess.start({kDebianPython, "-c", kScript, home, user, password, mlsd ? "1" : "0",
-                    std::to_string(uploadBytesPerSecond), tlsCertificate});
+                             bool mlsd, int uploadBytesPerSecond, const std::string& tlsCertificate)
+    : FtpTestServer(home, Options{user, password, mlsd, uploadBytesPerSecond, 0, tlsCertificate, false}) {}
+
+FtpTestServer::FtpTestServer(const std::string& home, const Options& options) {
+    fProcess.start({kDebianPython, "-c", kScript, home, options.User, options.Password, options.Mlsd ? "1" : "0",
+                    std::to_string(options.UploadBytesPerSecond), options.TlsCertificate,
+                    std::to_string(options.DownloadBytesPerSecond), options.ActiveOnly ? "1" : "0"});
 }
 
 } // namespace telvaran::test
