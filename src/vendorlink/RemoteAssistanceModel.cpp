@@ -9,6 +9,7 @@
 #include "vendorlink/AssistanceLink.h"
 #include "vendorlink/CrmRequests.h"
 #include "vendorlink/DataModuleDataBaseTelvaran.h"
+#include "vendorlink/RemoteChatTransfers.h"
 #include "vendorlink/VendorLinkTexts.h"
 
 #include <QDateTime>
@@ -37,12 +38,42 @@ RemoteAssistanceModel::RemoteAssistanceModel(AssistanceLink& link, TDataModuleDa
                                              QObject* parent)
     : QObject(parent), IDTCPClient(fGate), fLink(link), fDatabase(database) {
     IDTCPClient.OnMessage = [this](const QString& text) { Handle(text); };
-    connect(&IDTCPClient, &AssistanceConnection::Connected, this,
-            [this] { IDTCPClient.Send(AddNotifyMessage(Client.GUId, text(TopicServerList))); });
+    connect(&IDTCPClient, &AssistanceConnection::Connected, this, [this] {
+        IDTCPClient.Send(AddNotifyMessage(Client.GUId, text(TopicServerList)));
+        for (const QString& waiting : std::exchange(fOwnPending, {}))
+            IDTCPClient.Send(waiting);
+    });
+    connect(&IDTCPClient, &AssistanceConnection::ConnectFailed, this, [this] { fOwnPending.clear(); });
     Timer.setInterval(KeepAliveMs);
     connect(&Timer, &QTimer::timeout, this, [this] { IDTCPClient.SendKeepAlive(); });
     Timer_GetWaitOrder.setInterval(WaitOrderMs);
     connect(&Timer_GetWaitOrder, &QTimer::timeout, this, &RemoteAssistanceModel::GetWaitOrder);
+    MakeTransfer = [this](RemoteChat& chat) { return ServerTransfers(chat); };
+}
+
+std::unique_ptr<ChatTransferPort> RemoteAssistanceModel::ServerTransfers(RemoteChat& chat) {
+    auto transfers =
+        std::make_unique<ChatTransfers>(chat.Assist_GUId, Client.GUId, ChatTransferServer(CurrentInstallConfig()));
+    ChatTransfers* events = transfers.get();
+    QPointer<RemoteChat> alive(&chat);
+    connect(events, &ChatTransfers::Uploaded, this, [this, alive](const QString& path) {
+        if (alive)
+            AddMessage(*alive, Client.Name, false, Now(), path);
+    });
+    connect(events, &ChatTransfers::Downloaded, this, [this, alive](const QString& path) {
+        if (alive)
+            AddMessage(*alive, alive->Assist_Name, true, Now(), path);
+    });
+    connect(events, &ChatTransfers::SendFileToAssist, this, [this, alive](const QString& storedName) {
+        if (alive)
+            SendOwn(SendFileToAssistMessage(alive->Assist_GUId, Client.GUId, storedName));
+    });
+    connect(events, &ChatTransfers::TransferFailed, this, [this, alive](const QString& message) {
+        if (alive)
+            AddWarning(*alive, message);
+    });
+    connect(events, &ChatTransfers::Finished, this, &RemoteAssistanceModel::StateChanged);
+    return std::make_unique<RemoteChatTransfers>(std::move(transfers));
 }
 
 RemoteAssistanceModel::~RemoteAssistanceModel() = default;
@@ -81,6 +112,13 @@ void RemoteAssistanceModel::Handle(const QString& received) {
                },
                *message);
     emit StateChanged();
+}
+
+void RemoteAssistanceModel::SendOwn(const QString& text) {
+    if (IDTCPClient.IsConnecting())
+        fOwnPending << text;
+    else
+        IDTCPClient.Send(text);
 }
 
 void RemoteAssistanceModel::SetActivePage(int page) {
@@ -164,7 +202,7 @@ void RemoteAssistanceModel::RunRequest(const QString& description) {
         }
     }
     fLink.AnnounceOnChannel(AnnounceState::Requesting, description);
-    IDTCPClient.Send(AddNotifyMessage(Client.GUId, text(TopicWaitOrder)));
+    SendOwn(AddNotifyMessage(Client.GUId, text(TopicWaitOrder)));
 }
 
 void RemoteAssistanceModel::GetWaitOrder() {
@@ -188,7 +226,7 @@ void RemoteAssistanceModel::ShowReceivedMessage(const QString& assistGuid, const
     }
     RemoteChat* chat = FindChat(assistGuid, assistName);
     if (!chat) {
-        IDTCPClient.Send(SetClientStateMessage(Client.GUId, 3));
+        SendOwn(SetClientStateMessage(Client.GUId, 3));
         fChats.push_back(std::make_unique<RemoteChat>(assistGuid, assistName));
         chat = fChats.back().get();
         if (MakeTransfer)

@@ -58,7 +58,7 @@ public:
     bool CloseIt = false; // the other side ended the only chat: close without asking or leaving
     bool DontAsk = false; // the user already confirmed
 
-    // Gives each new chat its transfers; without it files are not exchanged.
+    // Gives each new chat its transfers; by default those on the transfer server of the settings.
     std::function<std::unique_ptr<ChatTransferPort>(RemoteChat& chat)> MakeTransfer;
 
     // Reads the identity, connects IDTCPClient and subscribes to the channel list.
@@ -133,12 +133,15 @@ signals:
 
 private:
     void Handle(const QString& text);
+    // Sends on IDTCPClient; while it is still connecting, the text waits for the connection.
+    void SendOwn(const QString& text);
     void RunRequest(const QString& description);
     void CloseChat(RemoteChat& chat);
     void RemoveChat(RemoteChat& chat);
     void WarnTransferRunning();
     void Queue(RemoteChat& chat, const QString& entry, bool upload);
     void Noted(RemoteChat& chat);
+    std::unique_ptr<ChatTransferPort> ServerTransfers(RemoteChat& chat);
 
     AssistanceLink& fLink;
     TDataModuleDataBaseTelvaran* fDatabase;
@@ -149,6 +152,7 @@ private:
     bool fInputEmpty = true;
     bool fRequested = false;
     bool fClosed = false;
+    QStringList fOwnPending;
     QString fWaitServer;
     QString fWaitOrder;
 };

@@ -327,7 +327,7 @@ TEST_F(RemoteAssistanceModelTest, ClosingTheWindowAsksOnceAndLeavesEveryChat) {
     EXPECT_EQ(sent.mid(1, 3), (QStringList{leave(AssistA), leave(AssistB), u"SetClientState|"_s + ClientGuid + u"|1"_s}));
 }
 
-TEST_F(RemoteAssistanceModelTest, OkOnTheListPagesClosesWithoutAskingUnlessATransferRuns) {
+TEST_F(RemoteAssistanceModelTest, OkOnTheListPagesClosesWithoutAsking) {
     ASSERT_NO_FATAL_FAILURE(Open());
     fModel.ButtonOk();
     EXPECT_EQ(fCloseRequests, 1);

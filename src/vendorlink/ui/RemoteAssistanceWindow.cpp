@@ -5,6 +5,7 @@
 #include "framework/ui/RichTextActions.h"
 #include "framework/ui/WindowNotify.h"
 #include "vendorlink/AssistanceLink.h"
+#include "vendorlink/RemoteChatTransfers.h"
 #include "vendorlink/VendorLinkTexts.h"
 #include "vendorlink/ui/RemoteAssistanceFrame.h"
 
@@ -413,6 +414,12 @@ void TDialogTelvaranRemoteAssistance::AddChatTab(RemoteChat* chat) {
         if (ChatTransferPort* transfer = chat->Transfer())
             transfer->Abort();
     });
+    if (auto* server = dynamic_cast<RemoteChatTransfers*>(chat->Transfer())) {
+        ChatTransfers& transfers = server->Transfers();
+        connect(&transfers, &ChatTransfers::ProgressShown, frame, &TFrameTelvaranRemoteAssistance::ShowProgress);
+        connect(&transfers, &ChatTransfers::ProgressChanged, frame, &TFrameTelvaranRemoteAssistance::SetProgress);
+        connect(&transfers, &ChatTransfers::ProgressHidden, frame, &TFrameTelvaranRemoteAssistance::HideProgress);
+    }
     chatTabs(cxPageControl)->SetHighlighted(index, false);
 }
 

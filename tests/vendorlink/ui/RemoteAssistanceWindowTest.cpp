@@ -5,10 +5,15 @@
 
 #include "RemoteAssistanceFixture.h"
 #include "core/CoreHooks.h"
+#include "support/FtpTestServer.h"
+#include "support/ProgramFolder.h"
 #include "vendorlink/VendorLinkTexts.h"
 #include "vendorlink/ui/RemoteAssistanceFrame.h"
 
 #include <QAction>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -62,6 +67,19 @@ protected:
         QCoreApplication::sendEvent(Window()->Description(), &in);
         Window()->Description()->setPlainText(description);
     }
+    // The transfer server (active mode only) serving `home`.
+    std::unique_ptr<FtpTestServer> StartTransferServer(const std::filesystem::path& home) {
+        FtpTestServer::Options options;
+        options.ActiveOnly = true;
+        auto ftp = std::make_unique<FtpTestServer>(home.string(), options);
+        InstallConfig config = CurrentInstallConfig();
+        config.Transfer.Host = "127.0.0.1";
+        config.Transfer.Port = ftp->port();
+        config.Transfer.User = options.User;
+        config.Transfer.Password = options.Password;
+        UseInstallConfig(config);
+        return ftp;
+    }
     QString HistoryOf(int page) const {
         auto* frame = qobject_cast<TFrameTelvaranRemoteAssistance*>(Window()->PageControl()->widget(page));
         return frame ? frame->History()->toPlainText() : QString();
@@ -114,7 +132,7 @@ TEST_F(RemoteAssistanceWindowTest, EnterInTheInputSendsTheMessage) {
     ASSERT_TRUE(SpinEventsUntil([&] { return !Window()->Model().dxMemData.IsEmpty(); }));
     QTextEdit* input = Window()->ActiveFrame()->Input();
     EXPECT_FALSE(Window()->RASendButton()->isEnabled());
-    QTest::keyClicks(input, u"Yazıcı çalışmıyor"_s);
+    input->insertPlainText(u"Yazıcı çalışmıyor"_s);
     EXPECT_TRUE(Window()->RASendButton()->isEnabled());
     EXPECT_TRUE(Window()->RASendButton()->isDefault());
     QTest::keyClick(input, Qt::Key_Return);
@@ -204,4 +222,88 @@ TEST_F(RemoteAssistanceWindowTest, ARequestShowsTheWaitingPageWithThePosition) {
     fServer.Send(u"GetWaitOrder|Genel Destek"_s, NotifyPeer());
     ASSERT_TRUE(SpinEventsUntil([&] { return Window()->WaitServerLabel()->text() == u"Genel Destek"_s; }));
     ASSERT_TRUE(SpinEventsUntil([&] { return Window()->WaitOrderLabel()->text() == u"1"_s; }));
+}
+
+// Files go to the installation's own folder on the transfer server (active mode only): a path typed
+// into the input is uploaded instead of being sent as text, dropped files follow in their order, and
+// the assistant is told each stored name on the window's connection.
+TEST_F(RemoteAssistanceWindowTest, ATypedPathAndDroppedFilesAreUploadedToTheOwnFolder) {
+    TempDir home;
+    const auto ftp = StartTransferServer(home.path());
+    ASSERT_TRUE(ftp->running());
+    const auto write = [&](const std::string& name, const QByteArray& bytes) {
+        QFile out(QString::fromStdString((fDir / name).string()));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return out.fileName();
+    };
+    const QString typed = write("Mizan Şubat.txt", "mizan");
+    const QString first = write("Bir.txt", "1");
+    const QString second = write("İki.txt", "22");
+
+    ASSERT_NO_FATAL_FAILURE(ConnectLink());
+    AssistantWrites(AssistA, u"Ayşe"_s, u"Dosyayı gönderir misiniz?"_s);
+    ASSERT_TRUE(SpinEventsUntil([&] { return Window() && Window()->ActiveFrame(); }));
+    ASSERT_TRUE(WaitForNotifyPeer());
+    fServer.Send(TwoChannels(), NotifyPeer());
+    ASSERT_TRUE(SpinEventsUntil([&] { return !Window()->Model().dxMemData.IsEmpty(); }));
+
+    QTextEdit* input = Window()->ActiveFrame()->Input();
+    input->setPlainText(typed);
+    QTest::keyClick(input, Qt::Key_Return);
+    const std::filesystem::path own = home.path() / ClientGuid.toStdString();
+    const QString told = u"SendFileToAssist|"_s + AssistA + u'|' + ClientGuid + u'|';
+    ASSERT_TRUE(SpinEventsUntil([&] { return TextsOf(NotifyPeer()).contains(told + u"Mizan Subat.txt"_s); }));
+    EXPECT_EQ(readFileBytes(own / "Mizan Subat.txt"), "mizan");
+    EXPECT_FALSE(SomewhereSent(u"SendMessageToAssist"_s));
+    // The input's line and the uploaded file's line.
+    EXPECT_EQ(HistoryOf(2).count(typed), 2);
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+    // As the desktop delivers a drop: entering first, so the window becomes the drop's target.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Window(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Window(), &drop);
+    ASSERT_TRUE(SpinEventsUntil([&] { return TextsOf(NotifyPeer()).contains(told + u"Iki.txt"_s); }));
+    const QStringList sent = TextsOf(NotifyPeer());
+    EXPECT_LT(sent.indexOf(told + u"Bir.txt"_s), sent.indexOf(told + u"Iki.txt"_s));
+    EXPECT_EQ(readFileBytes(own / "Bir.txt"), "1");
+    EXPECT_EQ(readFileBytes(own / "Iki.txt"), "22");
+}
+
+// The assistant starts the support module: the chat tells the user to wait (the module itself is
+// missing in the test's folder, which the user is told as well).
+TEST_F(RemoteAssistanceWindowTest, StartingTheSupportModuleAddsTheWaitingLineToTheChat) {
+    ASSERT_NO_FATAL_FAILURE(ConnectLink());
+    AssistantWrites(AssistA, u"Ayşe"_s, u"Bağlanıyorum"_s);
+    ASSERT_TRUE(SpinEventsUntil([&] { return Window() && Window()->ActiveFrame(); }));
+    fServer.Send(u"SendCommandToClient|"_s + AssistA + u"|Ayşe|CommandStartTeamViewer"_s, LinkPeer());
+    ASSERT_TRUE(SpinEventsUntil(
+        [&] { return HistoryOf(2).endsWith(text(vendorlink_texts::RemoteWaitForSupportModule)); }));
+    ASSERT_TRUE(SpinEventsUntil([&] { return !Dialogs().isEmpty(); }));
+    EXPECT_TRUE(Dialogs().front().startsWith(u"error|Dosya bulunamadı ("_s));
+}
+
+// A file from the assistant lands in "DownLoads" beside the program and shows as a link; a name the
+// server does not list is skipped.
+TEST_F(RemoteAssistanceWindowTest, AFileFromTheAssistantIsDownloadedAndShownAsALink) {
+    ProgramFolder program;
+    TempDir home;
+    std::filesystem::create_directories(home / AssistA.toStdString());
+    home.write(AssistA.toStdString() + "/Kilavuz.pdf", "%PDF-1.4 kılavuz");
+    const auto ftp = StartTransferServer(home.path());
+    ASSERT_TRUE(ftp->running());
+    ASSERT_NO_FATAL_FAILURE(ConnectLink());
+    fServer.Send(u"SendFileToClient|"_s + AssistA + u"|Ayşe|Yok.pdf"_s, LinkPeer());
+    fServer.Send(u"SendFileToClient|"_s + AssistA + u"|Ayşe|Kilavuz.pdf"_s, LinkPeer());
+    const std::filesystem::path local = program.path() / "DownLoads" / "Kilavuz.pdf";
+    ASSERT_TRUE(SpinEventsUntil([&] { return Window() && HistoryOf(2).contains(u"Kilavuz.pdf"_s); }));
+    EXPECT_EQ(readFileBytes(local), "%PDF-1.4 kılavuz");
+    EXPECT_FALSE(HistoryOf(2).contains(u"Yok.pdf"_s));
+    // The path is a link to the local file.
+    QTextBrowser* history = Window()->ActiveFrame()->History();
+    EXPECT_TRUE(history->toHtml().contains(QUrl::fromLocalFile(QString::fromStdString(local.string())).toString()));
 }
