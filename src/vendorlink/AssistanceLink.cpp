@@ -124,6 +124,23 @@ void AssistanceLink::Announce(AssistanceConnection& connection, AnnounceState st
     connection.Send(AddClientMessage(Client, state, description));
 }
 
+const AssistanceClient& AssistanceLink::RefreshClient() {
+    if (fReadClient)
+        Client = fReadClient();
+    return Client;
+}
+
+void AssistanceLink::RunSupportModule() {
+    if (fSupportModule)
+        return;
+    fSupportModule = SupportModuleStart::Run(
+        [self = QPointer<AssistanceLink>(this), this](std::optional<int> id) {
+            if (self && id)
+                Client.TVId = *id;
+        },
+        SupportModuleLimits);
+}
+
 void AssistanceLink::StartSupportModule(const QString& assistGuid) {
     // One start at a time: a second order while the first one runs would end the module it started.
     if (fSupportModule)

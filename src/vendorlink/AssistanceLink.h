@@ -41,6 +41,12 @@ public:
     // The office name was saved: announced again on each open connection with state 0.
     void AnnounceAfterOptions();
 
+    // Reads the installation's identity afresh into Client and returns it.
+    const AssistanceClient& RefreshClient();
+    // Starts the support module for an assistance request, unless a start is already running; a
+    // module ID read from it replaces Client's.
+    void RunSupportModule();
+
     // The channel: IDTCPClient2 when it is connected, else IDTCPClient1 when it is, else nothing.
     AssistanceConnection* Channel();
     bool SendOnChannel(const QString& text);

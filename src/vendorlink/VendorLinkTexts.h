@@ -178,4 +178,49 @@ inline constexpr char16_t ChatDownloadsFolderRefused[] = u"İndirme klasörü ku
 inline constexpr char16_t AssistanceBalloonTitle[] = u"Zent";
 inline constexpr char16_t SupportModuleNotStarted[] = u"Uzaktan yardım programı başlatılamadı !";
 
+// Remote assistance window.
+inline constexpr char16_t RemoteCaption[] = u"Uzaktan Yardım (Yeni Sunucu)";
+// "|" is the assistant's name.
+inline constexpr char16_t RemoteChatCaption[] = u"Uzaktan Yardım - [|]";
+inline constexpr char16_t RemoteHeading[] = u"Lütfen Dikkat";
+inline constexpr char16_t RemoteHeadingText[] =
+    u"Soru ve görüşlerinizi ayrıntılı olarak açıklayınız. Açıklayıcı olmayan isteklere geri dönüş yapılmayacaktır !";
+inline constexpr char16_t RemoteColumnState[] = u"Durum";
+inline constexpr char16_t RemoteColumnChannel[] = u"Yardım Kanalı";
+inline constexpr char16_t RemoteColumnAssistants[] = u"Uzman";
+inline constexpr char16_t RemoteColumnIP[] = u"IP";
+inline constexpr char16_t RemoteColumnPort[] = u"Port";
+inline constexpr char16_t RemoteColumnMaster[] = u"Ana Sunucu ?";
+inline constexpr char16_t RemoteStateReady[] = u"Hazır";
+inline constexpr char16_t RemoteStateOut[] = u"Hizmet Dışı";
+inline constexpr char16_t RemoteDescriptionHint[] =
+    u"Yardım almak istediğiniz konuyu uzmanlarımızın daha kısa sürede anlamalarını ve size daha hızlı yardımcı "
+    u"olmalarını sağlamak için lütfen soru ve görüşlerinizi ayrıntılı olarak açıklayınız.";
+inline constexpr char16_t RemoteWaiting[] = u"Yardım kanalından yanıt bekleniyor, lütfen bekleyiniz...";
+inline constexpr char16_t RemoteLabelChannel[] = u"Yardım Kanalı:";
+inline constexpr char16_t RemoteLabelOrder[] = u"Sıra:";
+inline constexpr char16_t RemoteLabelImportant[] = u"Önemli:";
+inline constexpr char16_t RemoteImportantText[] =
+    u"Uzaktan yardım isteminiz sunucumuza ve destek uzmanlarımıza iletildi. Destek uzmanlarımız en kısa sürede "
+    u"sisteminize bağlanacaklardır. Lütfen bu pencereyi ve \"Zent - Uzaktan Yardım\" uygulamasını kapatmayınız.";
+inline constexpr char16_t RemoteButtonSend[] = u"&Gönder";
+inline constexpr char16_t RemoteTabClose[] = u"&Sekmeyi Kapat";
+inline constexpr char16_t RemoteTabCloseHint[] = u"Geçerli sekmeyi kapatır.";
+// "|" is the assistant's name.
+inline constexpr char16_t RemoteCloseChatHint[] = u"Söyleşiyi kapatır (|).";
+inline constexpr char16_t RemoteAbortHint[] = u"İşlemi sonlandır.";
+inline constexpr char16_t RemoteChannelNotReady[] = u"Seçilen sunucu bağlantı için hazır değil !";
+inline constexpr char16_t RemoteChannelNotReadyText[] =
+    u"Çalışma saatleri dışında ve bakım yapıldığı sırada sunucuların hizmet dışı olması mümkündür. Lütfen bir süre "
+    u"sonra yeniden deneyiniz.";
+inline constexpr char16_t RemoteRequestFailed[] = u"Sunucuya bağlantı sırasında hata oluştu !";
+inline constexpr char16_t RemoteOrderUnknown[] = u"Sunucudaki bekleme sıra numaranız alınamadı !";
+inline constexpr char16_t RemoteTransferRunning[] = u"Lütfen sürmekte olan dosya aktarım işlemi bitene kadar bekleyiniz !";
+// "|" is the assistant's name.
+inline constexpr char16_t RemoteAskCloseChat[] = u"| ile olan söyleşiniz sonlandırılacak, emin misiniz ?";
+inline constexpr char16_t RemoteAskCloseWindow[] =
+    u"Söyleşileriniz sonlandırılacak, pencereyi kapatmak istediğinize emin misiniz ?";
+inline constexpr char16_t RemoteSecurityNotice[] = u"Güvenlik nedeniyle iletilerin kayıt edildiğini lütfen unutmayınız !";
+inline constexpr char16_t RemoteWaitForSupportModule[] = u"Uzaktan yardım bağlantısı sağlanıncaya kadar lütfen bekleyiniz !";
+
 } // namespace telvaran::vendorlink_texts

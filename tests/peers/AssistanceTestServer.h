@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QtEndian>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,8 +29,12 @@ public:
         bool Closed = false;
     };
 
-    AssistanceTestServer() {
-        fServer.listen(QHostAddress::LocalHost, 0);
+    AssistanceTestServer() : AssistanceTestServer(NoListen{}) { Listen(0); }
+
+private:
+    struct NoListen {};
+    void Listen(quint16 port) { fServer.listen(QHostAddress::LocalHost, port); }
+    explicit AssistanceTestServer(NoListen) {
         QObject::connect(&fServer, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = fServer.nextPendingConnection()) {
                 auto peer = std::make_shared<Peer>();
@@ -41,6 +46,14 @@ public:
         });
     }
 
+public:
+    // Listens on a port of its own, or on the one given (0: any).
+    explicit AssistanceTestServer(quint16 port) : AssistanceTestServer(NoListen{}) { Listen(port); }
+
+    // Each text as it arrives, with the index of its connection (after it was recorded).
+    std::function<void(int connection, const QString& text)> OnText;
+
+    bool IsListening() const { return fServer.isListening(); }
     quint16 Port() const { return fServer.serverPort(); }
     // Stops accepting (a server that is down); open connections stay.
     void StopListening() { fServer.close(); }
@@ -92,6 +105,12 @@ public:
     }
 
 private:
+    int IndexOf(const Peer& peer) const {
+        for (std::size_t i = 0; i < fPeers.size(); ++i)
+            if (fPeers[i].get() == &peer)
+                return static_cast<int>(i);
+        return -1;
+    }
     Peer& PeerAt(int index) {
         return index < 0 ? *fPeers.back() : *fPeers.at(static_cast<std::size_t>(index));
     }
@@ -106,6 +125,8 @@ private:
             } else {
                 peer.Texts << QString::fromUtf16(reinterpret_cast<const char16_t*>(peer.Pending.constData() + 4),
                                                  length / 2);
+                if (OnText)
+                    OnText(IndexOf(peer), peer.Texts.last());
             }
             peer.Pending.remove(0, 4 + length);
         }

@@ -9,6 +9,7 @@
 #include "vendorlink/CustomerLookup.h"
 #include "vendorlink/DataModuleDataBaseTelvaran.h"
 #include "vendorlink/NewsNotifier.h"
+#include "vendorlink/ui/RemoteAssistanceWindow.h"
 #include "vendorlink/ui/SupportEMail.h"
 #include "vendorlink/ui/VendorWindows.h"
 
@@ -68,7 +69,8 @@ QObject* InstallVendorLink(TDataModuleCommonTelvaran& module) {
     InstallSupportEMail(module, *database);
 
     // The assistance server link of the tray window.
-    InstallAssistanceLink(module, holder);
+    AssistanceLink* link = InstallAssistanceLink(module, holder);
+    InstallRemoteAssistance(*link, database);
     return holder;
 }
 
