@@ -381,26 +381,12 @@ bool TBrowserSession::SelectForm(const QString& FormName, bool WaitFirst) {
         return true;
     if (WaitFirst && !WaitForBrowser())
         return false;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!StopRequested() && IsOpen()) {
-        if (SwitchTo(fMainWindow, {})) {
-            try {
-                if (fClient->ExecuteScript(QLatin1String(browser_scripts::HasForm), QJsonArray{FormName}).toBool()) {
-                    fFormName = FormName;
-                    return true;
-                }
-            } catch (const WebDriverError& error) {
-                NoteFailure(error);
-            }
-        }
-        if (elapsed.elapsed() >= fRetryMs)
-            break;
-        Pause(kPollMs);
-    }
-    if (!StopRequested())
-        ShowCommandError(text(govsites_texts::FormNotSelected));
-    return false;
+    const bool selected = RetryFormScript(
+        browser_scripts::HasForm, QJsonArray{FormName}, [](const QJsonValue& Result) { return Result.toBool(); },
+        text(govsites_texts::FormNotSelected));
+    if (selected)
+        fFormName = FormName;
+    return selected;
 }
 
 bool TBrowserSession::SetFormField(const QString& Field, const QString& Value, bool WaitFirst, const QString& Caption) {
@@ -409,14 +395,23 @@ bool TBrowserSession::SetFormField(const QString& Field, const QString& Value, b
         return true;
     if (WaitFirst && !WaitForBrowser())
         return false;
+    const QString failure = text(govsites_texts::FieldNotSet).replace(QLatin1Char('|'), Caption);
+    if (fFormName.isEmpty())
+        return ReportUnlessStopped(failure);
+    return RetryFormScript(
+        browser_scripts::SetFormField, QJsonArray{fFormName, Field, Value},
+        [](const QJsonValue& Result) { return Result.toString() == QLatin1String("ok"); }, failure);
+}
+
+bool TBrowserSession::RetryFormScript(const char* Script, const QJsonArray& Arguments,
+                                      const std::function<bool(const QJsonValue&)>& Succeeded,
+                                      const QString& Failure) {
     QElapsedTimer elapsed;
     elapsed.start();
-    while (!StopRequested() && IsOpen() && !fFormName.isEmpty()) {
+    while (!StopRequested() && IsOpen()) {
         if (SwitchTo(fMainWindow, {})) {
             try {
-                const QJsonValue result = fClient->ExecuteScript(QLatin1String(browser_scripts::SetFormField),
-                                                                 QJsonArray{fFormName, Field, Value});
-                if (result.toString() == QLatin1String("ok"))
+                if (Succeeded(fClient->ExecuteScript(QLatin1String(Script), Arguments)))
                     return true;
             } catch (const WebDriverError& error) {
                 NoteFailure(error);
@@ -426,8 +421,12 @@ bool TBrowserSession::SetFormField(const QString& Field, const QString& Value, b
             break;
         Pause(kPollMs);
     }
+    return ReportUnlessStopped(Failure);
+}
+
+bool TBrowserSession::ReportUnlessStopped(const QString& Failure) {
     if (!StopRequested())
-        ShowCommandError(text(govsites_texts::FieldNotSet).replace(QLatin1Char('|'), Caption));
+        ShowCommandError(Failure);
     return false;
 }
 

@@ -139,6 +139,11 @@ private:
     bool StopRequested();
     bool Pause(int Ms);
     void NoteFailure(const WebDriverError& Error);
+    // Runs a form script in the main window until Succeeded accepts its result, the retry window is
+    // over, the run stops or the browser is gone; a failure is reported unless the run was stopped.
+    bool RetryFormScript(const char* Script, const QJsonArray& Arguments,
+                         const std::function<bool(const QJsonValue&)>& Succeeded, const QString& Failure);
+    bool ReportUnlessStopped(const QString& Failure); // always false
     bool SwitchTo(const QString& Window, const TBrowserFrame& Frame);
     bool WaitForWindow(const QString& Window);
     void MarkPageLeaving();
