@@ -180,4 +180,13 @@ inline QString ActionExitHint() {
     return QStringLiteral("Uygulamadan çıkar.");
 }
 
+// The edit pop-up menu of text editors.
+inline QString EditUndo() { return QStringLiteral("&Geri Al"); }
+inline QString EditRedo() { return QStringLiteral("&Yinele"); }
+inline QString EditCut() { return QStringLiteral("&Kes"); }
+inline QString EditCopy() { return QStringLiteral("K&opyala"); }
+inline QString EditPaste() { return QStringLiteral("&Yapıştır"); }
+inline QString EditDelete() { return QStringLiteral("&Sil"); }
+inline QString EditSelectAll() { return QStringLiteral("&Tümünü Seç"); }
+
 } // namespace telvaran::framework_texts

@@ -1,6 +1,7 @@
 #include "vendorlink/ui/RemoteAssistanceFrame.h"
 
 #include "framework/StringConversions.h"
+#include "framework/ui/EditMenu.h"
 #include "framework/ui/RichText.h"
 #include "framework/ui/ShellOpen.h"
 #include "vendorlink/VendorLinkTexts.h"
@@ -61,6 +62,8 @@ TFrameTelvaranRemoteAssistance::TFrameTelvaranRemoteAssistance(RemoteChat& chat,
     cxRichEdit2 = new QTextEdit(splitter);
     cxRichEdit2->setAcceptRichText(true);
     cxRichEdit2->installEventFilter(this);
+    AttachEditMenu(cxRichEdit1);
+    AttachEditMenu(cxRichEdit2);
     connect(cxRichEdit2, &QTextEdit::textChanged, this,
             [this] { emit InputChanged(cxRichEdit2->toPlainText()); });
     splitter->setStretchFactor(0, 4);
