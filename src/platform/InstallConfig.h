@@ -47,7 +47,8 @@ namespace telvaran {
 // |                  | WebDriver            | chromedriver     | WebDriver program for the browser
 // |                  | EDeclarationHost, SgkEDeclarationHost, SgkApplicationsHost, IsKurHost,
 // |                  | IvdHost, IvdNewHost  | (empty)          | government sites; may carry a scheme
-// |                  | CompatibilityDomains | (empty)          | domains of the compatibility-view list
+// |                  | CompatibilityDomains | (empty)          | domains of the compatibility-view list; empty: the
+// |                  |                      |                  | three default domains (govsites/BrowserRegistry)
 // |                  | NewsPage, TwitterPage, FaceBookPage, GooglePlusPage, YouTubePage | (empty) | vendor pages of the tray menu
 // | SupportModule    | Program              | Telvaran.OUY     | support program; the default lies in AppDir
 // |                  | IdProbe              | (empty)          | command printing the module's ID
