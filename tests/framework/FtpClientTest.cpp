@@ -1,5 +1,6 @@
 #include "framework/FtpClient.h"
 
+#include "FtpListing.h"
 #include "support/FtpTestServer.h"
 #include "support/TempDir.h"
 
@@ -14,6 +15,7 @@ namespace telvaran {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Find;
 using test::FtpTestServer;
 using test::TempDir;
 
@@ -50,11 +52,6 @@ protected:
     TempDir local;
     std::unique_ptr<FtpTestServer> server;
 };
-
-const FtpEntry* Find(const std::vector<FtpEntry>& entries, const std::string& name) {
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const FtpEntry& e) { return e.Name == name; });
-    return it == entries.end() ? nullptr : &*it;
-}
 
 TEST_F(FtpClientTest, ListsFoldersWithTypesAndSizes) {
     FtpClient client(settings());
