@@ -65,7 +65,7 @@ inline constexpr char16_t BackupFilesSkipped[] = u"Yedeğe alınamayan dosyalar 
 // Options dialog.
 inline constexpr char16_t OptionsCaption[] = u"Seçenekler";
 inline constexpr char16_t OptionsInformation[] = u"Genel ayar ve seçeneklerin düzenlenmesini sağlar.";
-inline constexpr char16_t OptionsSave[] = u"F9: Kaydet";
+inline constexpr char16_t ButtonSave[] = u"F9: Kaydet";
 inline constexpr char16_t OptionsStartWithOS[] = u"İşl&etim sistemi ile birlikte başlasın";
 inline constexpr char16_t OptionsMinutes[] = u"Yeni &haber denetleme sıklığı (dakika):";
 inline constexpr char16_t OptionsSrcDriveZent[] = u"&Zent'nın bulunduğu sürücü:";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CoreTexts.h"
+
 // Turkish texts of the documents: template filling, the chart XML, the transfer templates, their
 // designer and the XML builder.
 namespace telvaran::documents_texts {
@@ -26,6 +28,8 @@ inline constexpr char16_t BuilderCaption[] = u"Excel » XML Dönüştürücü";
 inline constexpr char16_t BuilderInformation[] =
     u"Lütfen dönüşüm şablonunun ve kayıtların okunacağı dosyaları seçiniz.";
 inline constexpr char16_t BuilderBuild[] = u"F9: Oluştur";
+inline constexpr char16_t BuilderTemplateLabel[] = u"Şablon:";
+inline constexpr char16_t BuilderWorkbookLabel[] = u"Excel:";
 inline constexpr char16_t BuilderOpenHint[] = u"F2: Excel Dosyasını Aç";
 inline constexpr char16_t MainIdEmpty[] = u"İl Id sahası boş tanımlanamaz !";
 inline constexpr char16_t RecordsUnreadable[] = u"Kayıtlara erişim sırasında hata oluştu !";
@@ -37,7 +41,7 @@ inline constexpr char16_t SelectWorkbook[] = u"Lütfen Excel dosyası seçiniz !
 inline constexpr char16_t DesignerCaption[] = u"Şablon Düzenleyici";
 inline constexpr char16_t DesignerColumns[] = u"Sıra|Açıklama|Saha|Excel Sahası|XML ?|Bağ";
 inline constexpr char16_t DesignerSheets[] = u"Excel Sayfaları ve Sahaları";
-inline constexpr char16_t DesignerSave[] = u"F9: Kaydet";
+inline constexpr const auto& DesignerSave = core_texts::ButtonSave;
 inline constexpr char16_t ActionAdd[] = u"&Ekle";
 inline constexpr char16_t ActionClear[] = u"&Temizle";
 inline constexpr char16_t ActionClearAll[] = u"Tü&münü Temizle";

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/CoreTexts.h"
+
 // The vendor link's own Turkish texts (news, customer look-ups, release notes, about box, updates,
 // system information, support e-mail), each written once.
 namespace telvaran::vendorlink_texts {
 
-inline constexpr char16_t ErrorTitle[] = u"Hata";
+inline constexpr const auto& ErrorTitle = core_texts::ErrorTitle;
 inline constexpr char16_t ButtonClose[] = u"F9: Kapat";
 inline constexpr char16_t Date[] = u"Tarih";
 inline constexpr char16_t Description[] = u"Açıklama";
@@ -96,7 +98,7 @@ inline constexpr char16_t UpdatesUnsignedInstalled[] =
     u"İmzasız güncelleme paketi kuruldu (Telvaran.Conf'ta UpdateKey yok): |";
 
 // Module descriptions.
-inline constexpr char16_t ModuleHbr[] = u"Zent - Haberler";
+inline constexpr const auto& ModuleHbr = core_texts::ApplicationTitle; // this program
 inline constexpr char16_t ModuleBil[] = u"Bilanço Usulü Muhasebe";
 inline constexpr char16_t ModuleIsl[] = u"İşletme Defteri";
 inline constexpr char16_t ModulePer[] = u"Personel Ücret Bordrosu";

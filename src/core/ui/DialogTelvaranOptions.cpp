@@ -63,7 +63,7 @@ TDialogTelvaranOptions::TDialogTelvaranOptions(Identity& identity, bool firstRun
     client->addRow(drives);
 
     ButtonSave = OkButton();
-    ButtonSave->setText(text(core_texts::OptionsSave));
+    ButtonSave->setText(text(core_texts::ButtonSave));
     ButtonCancel = CancelButton();
     if (fFirstRun) {
         ButtonCancel->hide();

@@ -62,7 +62,7 @@ TDialogTelvaranPUBAktarimXMLBuilder::TDialogTelvaranPUBAktarimXMLBuilder(QWidget
     layout->addWidget(new QLabel(text(tt::BuilderInformation)));
     auto* form = new QFormLayout;
     cxTextEditTemplate = new QLineEdit;
-    form->addRow(QStringLiteral("Şablon:"), cxTextEditTemplate);
+    form->addRow(text(tt::BuilderTemplateLabel), cxTextEditTemplate);
     auto* excelRow = new QHBoxLayout;
     cxComboBoxExcelFile = new QComboBox;
     cxComboBoxExcelFile->setEditable(true);
@@ -71,7 +71,7 @@ TDialogTelvaranPUBAktarimXMLBuilder::TDialogTelvaranPUBAktarimXMLBuilder(QWidget
     cxButtonOpenExcelFile->setToolTip(text(tt::BuilderOpenHint));
     excelRow->addWidget(cxComboBoxExcelFile);
     excelRow->addWidget(cxButtonOpenExcelFile);
-    form->addRow(QStringLiteral("Excel:"), excelRow);
+    form->addRow(text(tt::BuilderWorkbookLabel), excelRow);
     layout->addLayout(form);
     cxProgressBar = new QProgressBar;
     cxProgressBar->setTextVisible(true);

@@ -19,7 +19,7 @@ TDialogStoreEdit::TDialogStoreEdit(std::unique_ptr<TStoreEditModel> model, QWidg
     : TDialogTopBottomOkCancel(owner), fModel(std::move(model)) {
     // The entry routine owns the dialog; it is freed when that returns.
     setAttribute(Qt::WA_DeleteOnClose, false);
-    OkButton()->setText(text(core_texts::OptionsSave));
+    OkButton()->setText(text(core_texts::ButtonSave));
 }
 
 void TDialogStoreEdit::Bind(std::vector<QWidget*> widgets) {
