@@ -3,7 +3,12 @@
 #include "declarations/SelectFilesModel.h"
 
 #include "DeclarationXml.h"
+#include "core/Identity.h"
+#include "core/Overrides.h"
+#include "declarations/DeclarationDialogs.h"
 #include "declarations/DeclarationPackage.h"
+#include "mail/DataModuleStores.h"
+#include "platform/DriveMap.h"
 #include "framework/FormatSettings.h"
 #include "support/TempDir.h"
 
@@ -209,6 +214,52 @@ TEST_F(SelectFilesTest, ExportsTheListWithoutTheTickColumn) {
         EXPECT_EQ(bytes.find("Seçim"), std::string::npos);
     }
     EXPECT_TRUE(model.Export(TListFormat::Html, QString(), QStringLiteral("001")).isEmpty());
+}
+
+} // namespace
+} // namespace telvaran
+
+namespace telvaran {
+namespace {
+
+// What operation "3" asks: titles from the accountant's firm store, the answer in the files' ticks,
+// and the firm store left as it was found.
+TEST_F(SelectFilesTest, TheQuestionOverTheFirmStore) {
+    test::DeclarationXml xml;
+    add("034252_4444444444_KDV1_42_01102018-31102018.xml", xml);
+    add("034252_5555555555_KDV1_42_01102018-31102018.xml", xml);
+    TDataModuleStores& stores = TDataModuleStores::Instance();
+    ASSERT_NE(stores.ClientDataSetFirmsOpen(QStringLiteral("12345678")), TStoreLoad::Failed);
+    ASSERT_TRUE(stores.ClientDataSetFirmsInsert(QStringLiteral("4444444444"), QStringLiteral("Deniz A.Ş.")));
+    ASSERT_TRUE(stores.ClientDataSetFirmsClose());
+
+    fs::create_directories(fDir / "C/Zent");
+    DriveMap map;
+    map.set('C', (fDir / "C").string());
+    DriveMap::setActive(map);
+    Overrides::setTerminalNo(QStringLiteral("001"));
+    IdentityContext context;
+    context.programFile = QStringLiteral("C:\\Zent\\Telvaran");
+    const Identity identity(context);
+
+    QStringList titles;
+    DeclarationDialogs().SelectFiles = [&](TSelectFilesModel& model) {
+        for (const auto& row : model.rows())
+            titles << row.Unvan;
+        model.setChecked(0, false);
+        return 1;
+    };
+    EXPECT_EQ(SelectDeclarationFiles(identity, folder(), fFiles, QStringLiteral("12345678")), 1);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Deniz A.Ş."), QStringLiteral("TİCARET A.Ş. ÖRNEK")}));
+    EXPECT_FALSE(fFiles[0].Checked);
+    EXPECT_TRUE(fFiles[1].Checked);
+    EXPECT_FALSE(stores.ClientDataSetFirms.Active());
+
+    // Without a window nothing is confirmed.
+    DeclarationDialogs() = TDeclarationDialogs();
+    EXPECT_EQ(SelectDeclarationFiles(identity, folder(), fFiles, QStringLiteral("12345678")), 0);
+    Overrides::setTerminalNo({});
+    DriveMap::setActive(DriveMap());
 }
 
 } // namespace
