@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class QDialog;
 
@@ -42,6 +43,9 @@ struct CoreHooks {
     // The customer (office) name with the vendor database's customer look-up behind the settings
     // and the cache; without it only those two answer (Identity::GetLicenseName).
     std::function<QString(Identity&)> GetLicenseName;
+    // The stamp duty of declarations filed in a year, from the vendor database; nullopt when the
+    // database has no row for it or cannot be reached.
+    std::function<std::optional<double>(int Year)> TaxValueOfYear;
     // The windows behind tray items (mail, updates, file manager, about, ...), one entry per item,
     // registered by the module that owns the window.
     struct TrayWindow {

@@ -19,4 +19,10 @@ inline constexpr char16_t AskCaptchaText[] = u"Lütfen resimde görülen güvenl
 inline constexpr char16_t ReloadCaptcha[] = u"Yenile";
 inline constexpr char16_t ReloadCaptchaHint[] = u"Güvenlik kodu resmini yeniler (F5).";
 
+// The declaration store and its document fetches. "|": the folder, or the document's path.
+inline constexpr char16_t FolderNotMade[] = u"Dizin oluşturulamadı (|) !";
+inline constexpr char16_t NotPdf[] = u"| dosyası .PDF biçiminde değil, kayıt edilmedi !";
+inline constexpr char16_t NotDownloaded[] = u"| dosyası indirilemedi !";
+inline constexpr char16_t NotWritten[] = u"| dosyası kayıt edilemedi !";
+
 } // namespace telvaran::govsites_texts
