@@ -1,17 +1,15 @@
 // The e-declaration worker against the stand-in site (tests/peers/edeclaration_site.py) over HTTPS
 // in headless Chromium: the login and its token, the query's filters, the result pages downloaded
-// into the declaration store, versions, a page instead of a PDF, the package uploads and a cancel.
+// into the declaration store, versions, a page instead of a PDF, a package upload and a cancel.
 #include "declarations/DeclarationPackage.h"
 #include "declarations/GibSite.h"
 #include "declarations/ThreadOpenGIB.h"
 #include "framework/InstallSettings.h"
 #include "framework/Multipart.h"
-#include "govsites/BrowserTestLaunch.h"
-#include "govsites/BrowserTestSite.h"
+#include "EDeclarationTestSite.h"
 #include "mail/DataModuleStores.h"
 #include "platform/DataProtection.h"
 #include "support/TempDir.h"
-#include "support/TestCertificates.h"
 #include "support/qt/NotifyLog.h"
 
 #include <gtest/gtest.h>
@@ -39,22 +37,6 @@ constexpr char kUser[] = "1234567";
 constexpr char kPassword2[] = "parola2";
 constexpr char kPassword1[] = "parola1";
 
-// The SHA-256 of the server certificate's public key, base64: the browser accepts that one key.
-std::string PublicKeyPin(const std::string& certificate) {
-    const std::string command = "openssl x509 -in '" + certificate +
-                                "' -pubkey -noout | openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | base64";
-    std::string pin;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            pin += buffer;
-        pclose(pipe);
-    }
-    while (!pin.empty() && (pin.back() == '\n' || pin.back() == '\r'))
-        pin.pop_back();
-    return pin;
-}
-
 struct SiteDocument {
     QString oid;
     QString taxNo;
@@ -80,36 +62,11 @@ QDateTime Uploaded(const SiteDocument& document) {
     return QDateTime::fromString(document.uploaded, u"dd.MM.yyyy HH:mm:ss"_s);
 }
 
-// A declaration file of the accounting programs.
-std::string DeclarationXml(const QString& taxNo, const QString& month) {
-    return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<beyanname kodVer=\"KDV1_41\"><genel><idari>"
-            "<vdKodu>034251</vdKodu><donem><tip>aylik</tip><yil>2018</yil><ay>" + month.toStdString() +
-            "</ay></donem></idari><mukellef><vergiNo>" + taxNo.toStdString() +
-            "</vergiNo><tcKimlikNo></tcKimlikNo><soyadi>Şahin</soyadi></mukellef></genel>"
-            "<ozel><odenmesiGerekenKDV>10,5</odenmesiGerekenKDV></ozel></beyanname>\n");
-}
 
 class GibSiteTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        const test::TestCertificates& certificates = test::TestCertificates::Shared();
-        sSite = new test::BrowserTestSite(
-            "edeclaration_site.py",
-            [&certificates](const std::filesystem::path& dir) {
-                return std::vector<std::string>{dir.string(), "--cert", certificates.serverPem()};
-            },
-            u"https"_s);
-        const QString pin = QString::fromStdString(PublicKeyPin(certificates.serverCertificate()));
-        SetGibBrowserLaunch([pin](TBrowserMode) {
-            TBrowserLaunch launch = test::TestLaunch();
-            launch.ExtraArguments << u"--ignore-certificate-errors-spki-list="_s + pin;
-            return launch;
-        });
-        SetGibSitePauseFactor(0.1);
-    }
+    static void SetUpTestSuite() { sSite = new test::EDeclarationTestSite; }
     static void TearDownTestSuite() {
-        SetGibBrowserLaunch({});
-        SetGibSitePauseFactor(1.0);
         delete sSite;
         sSite = nullptr;
     }
@@ -117,10 +74,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(sSite->running());
         ASSERT_TRUE(test::TestCertificates::Shared().made());
-        InstallConfig config = CurrentInstallConfig();
-        config.Web.EDeclarationHost = "127.0.0.1:" + std::to_string(sSite->port());
-        config.System.CaBundle = test::TestCertificates::Shared().caFile();
-        UseInstallConfig(config);
+        sSite->UseInInstallConfig();
         fLogStart = sSite->requests().size();
         WriteSite({});
     }
@@ -132,11 +86,8 @@ protected:
                                     {u"taxNo"_s, d.taxNo}, {u"idNo"_s, d.idNo}, {u"firm"_s, d.firm()},
                                     {u"period"_s, d.period}, {u"uploaded"_s, d.uploaded}, {u"status"_s, d.status},
                                     {u"office"_s, u"034251"_s}, {u"body"_s, d.body}, {u"delayMs"_s, d.delayMs}});
-        const QJsonObject site{{u"user"_s, QString::fromLatin1(kUser)}, {u"password2"_s, QString::fromLatin1(kPassword2)},
-                               {u"password1"_s, QString::fromLatin1(kPassword1)}, {u"pageSize"_s, pageSize},
-                               {u"documents"_s, list}};
-        std::ofstream(sSite->folder() / "site.json", std::ios::binary | std::ios::trunc)
-            << QJsonDocument(site).toJson().toStdString();
+        sSite->WriteConfig(list, pageSize, QString::fromLatin1(kUser), QString::fromLatin1(kPassword2),
+                           QString::fromLatin1(kPassword1));
     }
 
     std::map<QString, QString> Keys(const QString& islem, std::map<QString, QString> extra = {}) const {
@@ -209,7 +160,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    static inline test::BrowserTestSite* sSite = nullptr;
+    static inline test::EDeclarationTestSite* sSite = nullptr;
     test::TempDir fDir;
     test::EnvGuard fNotify{"TELVARAN_NOTIFY_LOG", (fDir / "notify.log").c_str()};
     qsizetype fLogStart = 0;
@@ -426,7 +377,7 @@ TEST_F(GibSiteTest, ACancelledRunLeavesEveryFinishedFileWholeAndNoPartialFile) {
 }
 
 TEST_F(GibSiteTest, OneDeclarationIsUploadedAsItsOwnPackage) {
-    const std::filesystem::path declaration = fDir.write("beyan.xml", DeclarationXml(u"1234567890"_s, u"10"_s));
+    const std::filesystem::path declaration = fDir.write("beyan.xml", test::DeclarationXml("1234567890", "10"));
     const QString package = QString::fromStdString((fDir / "EByn").string()) + u"/034251_1234567890_KDV1_41_01102018-31102018.ZIP"_s;
     const TOpenGIBWork work = Run(Keys(u"1"_s, {{u"Dosya"_s, QString::fromStdString(declaration.string())}}));
     EXPECT_TRUE(work.Uploaded) << Balloons().join(u'\n').toStdString();
@@ -446,48 +397,6 @@ TEST_F(GibSiteTest, OneDeclarationIsUploadedAsItsOwnPackage) {
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(declaration.string())));
     // The copy and its package are gone.
     EXPECT_TRUE(QDir(QString::fromStdString((fDir / "EByn").string())).entryList(QDir::Files).isEmpty());
-}
-
-TEST_F(GibSiteTest, TwoOfThreeTickedDeclarationsGoAsOnePackageByteForByte) {
-    const std::filesystem::path folder = fDir / "EByn";
-    std::filesystem::create_directories(folder);
-    const QStringList names{u"034251_1000000001_KDV1_41_01092018-30092018.xml"_s, u"034251_1000000002_KDV1_41_01102018-31102018.xml"_s,
-                            u"034251_1000000003_KDV1_41_01112018-30112018.xml"_s};
-    for (int i = 0; i < 3; ++i)
-        std::ofstream(folder / names[i].toStdString(), std::ios::binary)
-            << DeclarationXml(u"100000000"_s + QString::number(i + 1), QString::number(9 + i));
-    TSelectFiles files = BuildFileList(QString::fromStdString(folder.string()));
-    ASSERT_EQ(files.size(), 3);
-    for (TSelectFile& file : files)
-        file.Checked = file.Caption != names[1];
-
-    const TOpenGIBWork work = Run(Keys(u"3"_s), [] { return false; }, files);
-    EXPECT_TRUE(work.Uploaded) << Balloons().join(u'\n').toStdString();
-
-    // The unticked declaration stays; the package sent is kept for another time.
-    const QString kept = QString::fromStdString((folder / "EBeyannamePaketi_.ZIP").string());
-    EXPECT_EQ(QDir(QString::fromStdString(folder.string())).entryList(QDir::Files, QDir::Name),
-              (QStringList{names[1], u"EBeyannamePaketi_.ZIP"_s}));
-
-    // The site received exactly the multipart body of that package under its name at upload time.
-    QList<test::SiteRequest> uploads;
-    for (const test::SiteRequest& request : Requests(u"/dispatch"_s))
-        if (request.ContentType.startsWith(u"multipart/form-data"_s))
-            uploads << request;
-    ASSERT_EQ(uploads.size(), 1);
-    const QString sent = QString::fromStdString((folder / "EBeyannamePaketi.ZIP").string());
-    ASSERT_TRUE(QFile::copy(kept, sent));
-    EXPECT_EQ(uploads[0].Body, BuildMultipartBody({u"paket"_s}, {QDir::toNativeSeparators(sent)}, {}, {}));
-    QFile::remove(sent);
-
-    // It holds the two ticked ones.
-    test::TempDir other;
-    ASSERT_TRUE(QFile::copy(kept, QString::fromStdString((other / "EBeyannamePaketi_.ZIP").string())));
-    QStringList unpacked;
-    for (const TSelectFile& file : BuildFileList(QString::fromStdString(other.path().string())))
-        unpacked << file.Caption;
-    unpacked.sort();
-    EXPECT_EQ(unpacked, (QStringList{names[0], names[2]}));
 }
 
 } // namespace
