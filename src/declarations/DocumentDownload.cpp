@@ -60,8 +60,15 @@ TDocumentOutcome Store(const TDocumentRun& Run, const TDownLoadItem& Item, const
         return TDocumentOutcome::NotPdf;
     }
     // Versions are sorted out only now: a failed fetch leaves the stored files as they were.
-    if (QFileInfo::exists(Path))
-        Path = ResolveDocumentVersion(Path, uploaded);
+    if (QFileInfo::exists(Path)) {
+        const QString planned = Path;
+        Path = ResolveDocumentVersion(planned, uploaded);
+        if (Path.isEmpty()) {
+            Path = planned;
+            Report(govsites_texts::NotWritten, Path);
+            return TDocumentOutcome::Failed;
+        }
+    }
     if (!WriteDocumentAtomically(Path, answer.Body, uploaded)) {
         Report(govsites_texts::NotWritten, Path);
         return TDocumentOutcome::Failed;

@@ -4,17 +4,14 @@
 #include "core/CoreTexts.h"
 #include "core/Dispatcher.h"
 #include "core/Identity.h"
-#include "declarations/DeclarationDialogs.h"
 #include "declarations/DeclarationPackage.h"
 #include "declarations/DeclarationsTexts.h"
 #include "declarations/GibKeys.h"
 #include "declarations/SelectFilesModel.h"
-#include "declarations/StampDuty.h"
 #include "declarations/ThreadOpenGIB.h"
 #include "framework/StringConversions.h"
 #include "framework/Threads.h"
 #include "framework/WaitWindow.h"
-#include "mail/DataModuleStores.h"
 
 #include <algorithm>
 
@@ -31,24 +28,9 @@ bool SelectDeclarations(const Identity& identity, TOpenGIBWork& Work) {
     Work.FileList = BuildFileList(Work.PackageFolder, &error);
     if (!error.isEmpty())
         ShowCommandError(error);
-    if (Work.FileList.isEmpty() || !DeclarationDialogs().SelectFiles)
+    if (Work.FileList.isEmpty() ||
+        SelectDeclarationFiles(identity, Work.PackageFolder, Work.FileList, Work.SLb.value(u"KullaniciKodu"_s)) != 1)
         return false;
-    TDataModuleStores& stores = TDataModuleStores::Instance();
-    const bool firmsOpen = stores.ClientDataSetFirmsOpen(Work.SLb.value(u"KullaniciKodu"_s)) != TStoreLoad::Failed;
-    auto stampDuty = std::make_shared<TStampDuty>(Identity::nativePath(identity.GetTelvaranIniFileName()));
-    TSelectFilesSources sources;
-    sources.FirmName = [&stores, firmsOpen](const QString& taxNo) {
-        TClientDataSet& firms = stores.ClientDataSetFirms;
-        return firmsOpen && firms.Locate(u"VergiNo"_s, taxNo) ? firms.AsString(u"Unvan"_s) : QString();
-    };
-    sources.StampDuty = [stampDuty](int year) { return stampDuty->ValueOfYear(year); };
-    TSelectFilesModel model(Work.PackageFolder, Work.FileList, sources);
-    const int answer = DeclarationDialogs().SelectFiles(model);
-    if (firmsOpen)
-        stores.ClientDataSetFirmsClose();
-    if (answer != 1)
-        return false;
-    model.WriteBack();
     return std::any_of(Work.FileList.cbegin(), Work.FileList.cend(), [](const TSelectFile& file) { return file.Checked; });
 }
 

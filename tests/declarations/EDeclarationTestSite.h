@@ -3,6 +3,7 @@
 // The stand-in e-declaration site (tests/peers/edeclaration_site.py) over HTTPS for one test suite,
 // the worker's browser pointed at it (headless, its server key accepted) and the settings of a test
 // pointed at it (host and authority).
+#include "DeclarationXml.h"
 #include "declarations/GibSite.h"
 #include "declarations/ThreadOpenGIB.h"
 #include "framework/InstallSettings.h"
@@ -34,12 +35,14 @@ inline std::string PublicKeyPin(const std::string& certificate) {
     return pin;
 }
 
-// A declaration file of the accounting programs: monthly, office 034251, code KDV1_41, 2018.
-inline std::string DeclarationXml(const std::string& taxNo, const std::string& month) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<beyanname kodVer=\"KDV1_41\"><genel><idari>"
-           "<vdKodu>034251</vdKodu><donem><tip>aylik</tip><yil>2018</yil><ay>" + month +
-           "</ay></donem></idari><mukellef><vergiNo>" + taxNo + "</vergiNo><tcKimlikNo></tcKimlikNo>"
-           "<soyadi>Şahin</soyadi></mukellef></genel><ozel><odenmesiGerekenKDV>10,5</odenmesiGerekenKDV></ozel></beyanname>\n";
+// A monthly declaration of 2018 (office 034251, code KDV1_41) of the tax number.
+inline std::string Declaration(const std::string& taxNo, const std::string& month) {
+    DeclarationXml xml;
+    xml.kodVer = "KDV1_41";
+    xml.vdKodu = "034251";
+    xml.vergiNo = taxNo;
+    xml.ay = month;
+    return xml.bytes();
 }
 
 class EDeclarationTestSite : public BrowserTestSite {

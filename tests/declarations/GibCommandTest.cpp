@@ -56,7 +56,7 @@ TEST_F(GibCommandTest, OperationEightHandsTheKeysToTheFileManagerOrSaysItIsMissi
 }
 
 TEST_F(GibCommandTest, MissingKeysAreNamedAndNothingRuns) {
-    fDir.write("C/Zent/beyan.xml", test::DeclarationXml("1234567890", "10"));
+    fDir.write("C/Zent/beyan.xml", test::Declaration("1234567890", "10"));
     commandFile("[GIBEBeyanname]\r\nIslem=1\r\nDosya=C:\\Zent\\beyan.xml\r\nSifre=s\r\n");
     run();
     ASSERT_EQ(balloons().size(), 1);
@@ -65,7 +65,7 @@ TEST_F(GibCommandTest, MissingKeysAreNamedAndNothingRuns) {
 }
 
 TEST_F(GibCommandTest, OperationTwoPutsTheDeclarationIntoThePackageFolderAndZeroOffersItToThePreparationProgram) {
-    fDir.write("C/Zent/beyan.xml", test::DeclarationXml("1234567890", "10"));
+    fDir.write("C/Zent/beyan.xml", test::Declaration("1234567890", "10"));
     const QString name = u"034251_1234567890_KDV1_41_01102018-31102018.xml"_s;
     commandFile("[GIBEBeyanname]\r\nIslem=2\r\nDosya=C:\\Zent\\beyan.xml\r\n");
     run();
@@ -81,7 +81,7 @@ TEST_F(GibCommandTest, OperationTwoPutsTheDeclarationIntoThePackageFolderAndZero
     commandFile("[GIBEBeyanname]\r\nIslem=0\r\nDosya=C:\\Zent\\beyan.xml\r\n");
     run();
     EXPECT_EQ(offered, QStringList{u"C:\\"_s});
-    EXPECT_EQ(fDir.read("C/EByn/Beyannameler/1234567890/" + name.toStdString()), test::DeclarationXml("1234567890", "10"));
+    EXPECT_EQ(fDir.read("C/EByn/Beyannameler/1234567890/" + name.toStdString()), test::Declaration("1234567890", "10"));
 }
 
 class GibCommandSiteTest : public GibCommandTest {
@@ -108,7 +108,7 @@ TEST_F(GibCommandSiteTest, OperationThreeSendsTheTwoTickedOfThreeAndKeepsTheThir
     for (int i = 0; i < 3; ++i) {
         QFile file(Packages() + u'/' + names[i]);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(test::DeclarationXml("100000000" + std::to_string(i + 1), std::to_string(9 + i))));
+        file.write(QByteArray::fromStdString(test::Declaration("100000000" + std::to_string(i + 1), std::to_string(9 + i))));
     }
     QStringList shown;
     DeclarationDialogs().SelectFiles = [&](TSelectFilesModel& model) {

@@ -377,7 +377,7 @@ TEST_F(GibSiteTest, ACancelledRunLeavesEveryFinishedFileWholeAndNoPartialFile) {
 }
 
 TEST_F(GibSiteTest, OneDeclarationIsUploadedAsItsOwnPackage) {
-    const std::filesystem::path declaration = fDir.write("beyan.xml", test::DeclarationXml("1234567890", "10"));
+    const std::filesystem::path declaration = fDir.write("beyan.xml", test::Declaration("1234567890", "10"));
     const QString package = QString::fromStdString((fDir / "EByn").string()) + u"/034251_1234567890_KDV1_41_01102018-31102018.ZIP"_s;
     const TOpenGIBWork work = Run(Keys(u"1"_s, {{u"Dosya"_s, QString::fromStdString(declaration.string())}}));
     EXPECT_TRUE(work.Uploaded) << Balloons().join(u'\n').toStdString();

@@ -2,10 +2,12 @@
 
 #include "core/Dispatcher.h"
 #include "declarations/GibCommand.h"
+#include "declarations/ui/DeclarationWindows.h"
 
 namespace telvaran {
 
 void InstallDeclarations(TDataModuleCommonTelvaran&) {
+    InstallDeclarationWindows();
     RegisterCommandHandler(QStringLiteral("CmdGIBEBeyanname"), [](CommandContext& context) { CmdGIBEBeyanname(context); });
 }
 
