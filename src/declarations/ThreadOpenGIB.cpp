@@ -1,6 +1,7 @@
 #include "declarations/ThreadOpenGIB.h"
 
 #include "core/Dispatcher.h"
+#include "core/Identity.h"
 #include "declarations/DeclarationPackage.h"
 #include "declarations/DeclarationsTexts.h"
 #include "declarations/DocumentDownload.h"
@@ -44,6 +45,11 @@ void StoreToken(TerminalSettings& Settings, const QString& Token) {
     // Without a usable key the token is not kept at all rather than in the clear.
     if (!kept.empty())
         Settings.setToken(kept);
+}
+
+// "Dosya" as the sibling programs write it (a drive path) on this machine.
+QString DeclarationPath(const TGibKeys& Keys) {
+    return Identity::nativePath(Keys.value(u"Dosya"_s));
 }
 
 struct TSiteRun {
@@ -150,7 +156,7 @@ bool PreparePackage(TSiteRun& Run) {
     } else {
         if (Run.Islem == 1)
             SetWaitMax(100);
-        Run.Package = PrepareSinglePackage(Run.Islem, work.SLb.value(u"Dosya"_s), work.PackageFolder, work.Rec,
+        Run.Package = PrepareSinglePackage(Run.Islem, DeclarationPath(work.SLb), work.PackageFolder, work.Rec,
                                            Run.Islem == 1 ? std::function<void(int)>(progress) : std::function<void(int)>());
     }
     SetWaitMax(-1);
@@ -193,7 +199,7 @@ void ThreadOpenGIB(TOpenGIBWork& Work) {
         };
     switch (run.Islem) {
     case 0: {
-        const TPackageStep step = PrepareBdpRecord(Work.SLb.value(u"Dosya"_s), Work.Rec);
+        const TPackageStep step = PrepareBdpRecord(DeclarationPath(Work.SLb), Work.Rec);
         if (!step.Ok)
             ShowCommandError(step.Error);
         return;

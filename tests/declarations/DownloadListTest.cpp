@@ -69,7 +69,7 @@ TEST_F(DownloadListTest, AnIdentityNumberReplacesAShortNumberOfTheTitle) {
     } cases[] = {
         {u"034251_123_KDV1_14.xml 26.11.2018 14:33:21", u"12345678901", u"12345678901"},
         {u"034251_123_KDV1_14.xml 26.11.2018 14:33:21", u"1234567890", u"123"},   // not eleven characters
-        {u"034251_1234567890_KDV1.xml 26.11.2018 14:33:21", u"12345678901", u"1234567890"}, // not shorter
+        {u"034251_12345678901_KDV1.xml 26.11.2018 14:33:21", u"10987654321", u"12345678901"}, // not shorter
     };
     for (const auto& c : cases) {
         const QList<TDownLoadItem> items = BuildDownloadList({Row(QString::fromUtf16(c.title), QString::fromUtf16(c.cell))}, false);
