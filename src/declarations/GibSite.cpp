@@ -202,7 +202,7 @@ bool TGibSite::Query(const TGibKeys& Keys) {
     if (!ok)
         return false;
 
-    const TBrowserElement button = fBrowser.FindElementById(u"sorgulaButon"_s, 0);
+    const TBrowserElement button = fBrowser.FindElementById(u"sorgulaButon"_s, 10000);
     return fBrowser.Click(button) && Pause(4000) && !fBrowser.FindElementById(u"bynList0"_s, -1).IsNull();
 }
 

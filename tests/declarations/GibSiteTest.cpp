@@ -11,6 +11,8 @@
 #include "platform/DataProtection.h"
 #include "support/TempDir.h"
 #include "support/qt/NotifyLog.h"
+#include "support/qt/TestTrayIcon.h"
+#include "framework/DataModuleCommon.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +77,16 @@ protected:
         ASSERT_TRUE(sSite->running());
         ASSERT_TRUE(test::TestCertificates::Shared().made());
         sSite->UseInInstallConfig();
+        // Balloons go to the notify log through a tray icon.
+        TDataModuleCommon::instance().SetTrayIcon(&fIcon);
+        TDataModuleCommon::instance().ShowTrayIcon();
         fLogStart = sSite->requests().size();
         WriteSite({});
+    }
+
+    void TearDown() override {
+        TDataModuleCommon::instance().ExpireBalloonHint();
+        TDataModuleCommon::instance().SetTrayIcon(nullptr);
     }
 
     void WriteSite(const QList<SiteDocument>& documents, int pageSize = 2) {
@@ -139,6 +149,13 @@ protected:
                 forms << Form(request);
         return forms;
     }
+    // What the site saw in this test and the balloons raised, for failure messages.
+    std::string Trail() const {
+        QStringList lines;
+        for (const test::SiteRequest& request : Requests(u"/"_s))
+            lines << request.Method + u' ' + request.Path.left(120) + u' ' + QString::fromUtf8(request.Body.left(300));
+        return (lines + Balloons()).join(u'\n').toStdString();
+    }
     int DocumentFetches() const { return int(Requests(u"/dispatch?cmd=IMAJ"_s).size()); }
     QStringList Balloons() const { return test::NotifyLogBalloons(fDir / "notify.log"); }
     QStringList StoredFiles() const {
@@ -164,6 +181,7 @@ protected:
     test::TempDir fDir;
     test::EnvGuard fNotify{"TELVARAN_NOTIFY_LOG", (fDir / "notify.log").c_str()};
     qsizetype fLogStart = 0;
+    test::TestTrayIcon fIcon;
 };
 
 TEST_F(GibSiteTest, LoginEndsTheSessionOfTheStoredTokenAndKeepsTheNewOneProtected) {
@@ -252,7 +270,7 @@ TEST_F(GibSiteTest, EachFilterKindIsSetInTheSearchForm) {
         for (const QUrlQuery& form : Forms(u"/dispatch"_s))
             if (form.queryItemValue(u"cmd"_s).endsWith(u"LISTESI"_s))
                 queries << form;
-        ASSERT_EQ(queries.size(), 1) << Balloons().join(u'\n').toStdString();
+        ASSERT_EQ(queries.size(), 1) << Trail();
         for (const auto& [field, value] : c.expected)
             EXPECT_EQ(queries[0].queryItemValue(field), value) << field.toStdString();
         // Only accepted declarations are downloaded.
@@ -270,7 +288,7 @@ TEST_F(GibSiteTest, ResultPagesAreStoredSkippedWhenUnchangedAndKeptAsVersions) {
     const std::map<QString, QString> download{{u"Durum"_s, u"2"_s}, {u"Indir"_s, u"2"_s}};
 
     TOpenGIBWork work = Run(Keys(u"8"_s, download));
-    EXPECT_EQ(work.Written, 6) << Balloons().join(u'\n').toStdString();
+    EXPECT_EQ(work.Written, 6) << Trail();
     EXPECT_EQ(DocumentFetches(), 6);
     for (const SiteDocument& d : documents)
         for (const QString& kind : {u"B"_s, u"T"_s}) {
@@ -335,7 +353,7 @@ TEST_F(GibSiteTest, APageInsteadOfAPdfIsRejectedAndTheNextDocumentFollows) {
     documents[0].body = u"html"_s;
     WriteSite(documents);
     const TOpenGIBWork work = Run(Keys(u"8"_s, {{u"Durum"_s, u"2"_s}, {u"Indir"_s, u"0"_s}}));
-    EXPECT_EQ(work.Written, 1);
+    EXPECT_EQ(work.Written, 1) << Trail();
     EXPECT_EQ(StoredFiles(), QStringList{u"1234567/1000000002/2018/KDV1_1000000002_102018-102018-B.PDF"_s});
     ASSERT_EQ(Balloons().size(), 1);
     EXPECT_TRUE(Balloons()[0].endsWith(QDir::toNativeSeparators(DocumentPath(documents[0], u"B"_s)) +
