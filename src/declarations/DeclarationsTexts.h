@@ -50,4 +50,12 @@ inline constexpr char16_t AskBdpText[] = u"Lütfen B.D.P. programının bulundu�
 inline constexpr char16_t AskBdpUnderScore[] = u"&Dosya Adının Sonunda _ (Alt-Çizgi) Kullanılsın Mı ?";
 inline constexpr char16_t Ok[] = u"F9: Tamam";
 
+// The site run: the wait window while it logs in, lists and downloads; "|": the number of files.
+inline constexpr char16_t LoggingIn[] = u"G.İ.B. web sitesi e-beyanname sayfasına giriş yapılıyor...";
+inline constexpr char16_t BuildingFileList[] = u"Dosya listesi oluşturuluyor...";
+inline constexpr char16_t FilesFound[] = u"Bulunan dosya sayısı: |";
+inline constexpr char16_t DownloadingFiles[] = u"Dosyalar indiriliyor...";
+// "|": the package that the site's upload page did not take.
+inline constexpr char16_t PackageNotSent[] = u"E-Beyanname paketi gönderilemedi (|) !";
+
 } // namespace telvaran::declarations_texts

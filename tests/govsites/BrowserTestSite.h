@@ -1,6 +1,7 @@
 #pragma once
 
-// The stand-in site (tests/peers/browser_site.py) for one test suite, and the requests it logged.
+// A stand-in site of tests/peers for one test suite, and the requests it logged (log.jsonl in the
+// suite's folder).
 #include "support/ReadyServerProcess.h"
 #include "support/TempDir.h"
 
@@ -9,6 +10,10 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace telvaran::test {
 
@@ -22,12 +27,26 @@ struct SiteRequest {
 
 class BrowserTestSite {
 public:
-    BrowserTestSite() {
-        fPeer.start({kDebianPython, std::string(TELVARAN_SOURCE_DIR) + "/tests/peers/browser_site.py",
-                     (fDir / "log.jsonl").string()});
+    // tests/peers/browser_site.py.
+    BrowserTestSite() : BrowserTestSite("browser_site.py", [](const std::filesystem::path& dir) {
+        return std::vector<std::string>{(dir / "log.jsonl").string()};
+    }) {}
+    // Another peer script; Arguments makes its arguments from the suite's folder. Scheme: how url()
+    // reaches it.
+    BrowserTestSite(const std::string& Script,
+                    const std::function<std::vector<std::string>(const std::filesystem::path&)>& Arguments,
+                    QString Scheme = QStringLiteral("http")) : fScheme(std::move(Scheme)) {
+        std::vector<std::string> argv{kDebianPython, std::string(TELVARAN_SOURCE_DIR) + "/tests/peers/" + Script};
+        for (std::string& argument : Arguments(fDir.path()))
+            argv.push_back(std::move(argument));
+        fPeer.start(argv);
     }
     bool running() const { return fPeer.running(); }
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(fPeer.port()).arg(path); }
+    int port() const { return fPeer.port(); }
+    const std::filesystem::path& folder() const { return fDir.path(); }
+    QString url(const QString& path) const {
+        return QStringLiteral("%1://127.0.0.1:%2%3").arg(fScheme).arg(fPeer.port()).arg(path);
+    }
 
     QList<SiteRequest> requests() const {
         QList<SiteRequest> result;
@@ -51,6 +70,7 @@ public:
     }
 
 private:
+    QString fScheme;
     TempDir fDir;
     ReadyServerProcess fPeer; // after fDir: stopped before its files go
 };

@@ -1,0 +1,14 @@
+#include "declarations/ui/Declarations.h"
+
+#include "core/Dispatcher.h"
+#include "declarations/GibCommand.h"
+#include "declarations/ui/DeclarationWindows.h"
+
+namespace telvaran {
+
+void InstallDeclarations(TDataModuleCommonTelvaran&) {
+    InstallDeclarationWindows();
+    RegisterCommandHandler(QStringLiteral("CmdGIBEBeyanname"), [](CommandContext& context) { CmdGIBEBeyanname(context); });
+}
+
+} // namespace telvaran
