@@ -266,6 +266,14 @@ TEST_F(SocialSecuritySites, MissingUploadFileOrCodeEndsBeforeTheLogin) {
     EXPECT_EQ(requests(u"GET"_s, u"/WPEB/PG"_s).size(), 1);
     EXPECT_TRUE(requests(u"POST"_s, {}).isEmpty());
     EXPECT_EQ(balloons().size(), 1);
+
+    // A host not set: said so, and no browser for nowhere.
+    InstallConfig config = CurrentInstallConfig();
+    config.Web.IsKurHost.clear();
+    UseInstallConfig(config);
+    command("IsKurSitesi", "TCKimlikNo=11111111110\r\nSifre=s\r\nIsKurNo=9\r\n");
+    EXPECT_EQ(balloons().value(1), error(u"Web sitesinin adresi ayarlarda tanımlı değil !"_s));
+    EXPECT_EQ(fLaunches, 1);
 }
 
 // The pop-up login page of EBorcuYoktur, watched from the main thread while the run waits.
