@@ -25,4 +25,23 @@ inline constexpr char16_t NotPdf[] = u"| dosyası .PDF biçiminde değil, kayıt
 inline constexpr char16_t NotDownloaded[] = u"| dosyası indirilemedi !";
 inline constexpr char16_t NotWritten[] = u"| dosyası kayıt edilemedi !";
 
+// Wait-window texts of the social-security and employment-agency pages.
+inline constexpr char16_t SSKSitesiWait[] = u"S.S.K. web sitesine giriş yapılıyor...";
+inline constexpr char16_t SSKHizmetBildirimiWait[] = u"S.S.K. web sitesi hizmet bildirimi sayfasına giriş yapılıyor...";
+inline constexpr char16_t SGKSitesiWait[] = u"S.G.K. web sitesine giriş yapılıyor...";
+inline constexpr char16_t SGKEBorcuYokturWait[] = u"S.G.K. web sitesi EBorcuYoktur sayfasına giriş yapılıyor...";
+inline constexpr char16_t SGKYenidenYapilandirmaWait[] = u"S.G.K. web sitesi yeniden yapılandırma sayfasına giriş yapılıyor...";
+inline constexpr char16_t SGKViziteWait[] = u"S.G.K. web sitesi vizite sayfasına giriş yapılıyor...";
+inline constexpr char16_t SGKCalisamazlikWait[] = u"S.G.K. web sitesi çalışamazlık sayfasına giriş yapılıyor...";
+inline constexpr char16_t SGKIsKazasiBildirWait[] = u"S.G.K. web sitesi iş kazası bildirim sayfasına giriş yapılıyor...";
+inline constexpr char16_t SGKIseGirisWait[] = u"S.G.K. web sitesi işe giriş sayfasına giriş yapılıyor...";
+inline constexpr char16_t SGKIstenAyrilmaWait[] = u"S.G.K. web sitesi işten ayrılma sayfasına giriş yapılıyor...";
+inline constexpr char16_t IsKurSitesiWait[] = u"İşKur web sitesine giriş yapılıyor...";
+// The first-hiring notification page says so.
+inline constexpr char16_t FirstHiringHeading[] = u"SİGORTALI İLK İŞE GİRİŞ BİLDİRGESİ";
+// The site's host is not set in Telvaran.Conf.
+inline constexpr char16_t SiteAddressNotSet[] = u"Web sitesinin adresi ayarlarda tanımlı değil !";
+// The EBorcuYoktur login page could not be written.
+inline constexpr char16_t LoginPageNotWritten[] = u"Giriş sayfası geçici klasöre yazılamadı !";
+
 } // namespace telvaran::govsites_texts

@@ -28,14 +28,13 @@ struct SiteRequest {
 class BrowserTestSite {
 public:
     // tests/peers/browser_site.py.
-    BrowserTestSite() : BrowserTestSite("browser_site.py", [](const std::filesystem::path& dir) {
-        return std::vector<std::string>{(dir / "log.jsonl").string()};
-    }) {}
-    // Another peer script; Arguments makes its arguments from the suite's folder. Scheme: how url()
-    // reaches it.
-    BrowserTestSite(const std::string& Script,
-                    const std::function<std::vector<std::string>(const std::filesystem::path&)>& Arguments,
-                    QString Scheme = QStringLiteral("http")) : fScheme(std::move(Scheme)) {
+    BrowserTestSite() : BrowserTestSite("browser_site.py") {}
+    // Another peer script; Arguments makes its arguments from the suite's folder (by default its
+    // request log there). Scheme: how url() reaches it.
+    explicit BrowserTestSite(const std::string& Script,
+                             const std::function<std::vector<std::string>(const std::filesystem::path&)>& Arguments =
+                                 LogFileArgument,
+                             QString Scheme = QStringLiteral("http")) : fScheme(std::move(Scheme)) {
         std::vector<std::string> argv{kDebianPython, std::string(TELVARAN_SOURCE_DIR) + "/tests/peers/" + Script};
         for (std::string& argument : Arguments(fDir.path()))
             argv.push_back(std::move(argument));
@@ -44,8 +43,10 @@ public:
     bool running() const { return fPeer.running(); }
     int port() const { return fPeer.port(); }
     const std::filesystem::path& folder() const { return fDir.path(); }
-    QString url(const QString& path) const {
-        return QStringLiteral("%1://127.0.0.1:%2%3").arg(fScheme).arg(fPeer.port()).arg(path);
+    QString origin() const { return QStringLiteral("%1://127.0.0.1:%2").arg(fScheme).arg(fPeer.port()); }
+    QString url(const QString& path) const { return origin() + path; }
+    static std::vector<std::string> LogFileArgument(const std::filesystem::path& dir) {
+        return {(dir / "log.jsonl").string()};
     }
 
     QList<SiteRequest> requests() const {

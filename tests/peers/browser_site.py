@@ -147,16 +147,20 @@ class Handler(BaseHTTPRequestHandler):
             self.page("Yanıt", '<pre id="echoed">%s</pre>' % html.escape(body.decode("utf-8", "replace")))
 
 
-server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-server.daemon_threads = True
-signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
-print("READY %d" % server.socket.getsockname()[1], flush=True)
+def serve(handler):
+    """Serves on a free loopback port until standard input closes (other stand-in sites reuse it)."""
+    server = ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server.daemon_threads = True
+    signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
+    print("READY %d" % server.socket.getsockname()[1], flush=True)
+
+    def watch():
+        sys.stdin.read()
+        os._exit(0)
+
+    threading.Thread(target=watch, daemon=True).start()
+    server.serve_forever(poll_interval=0.2)
 
 
-def watch():
-    sys.stdin.read()
-    os._exit(0)
-
-
-threading.Thread(target=watch, daemon=True).start()
-server.serve_forever(poll_interval=0.2)
+if __name__ == "__main__":
+    serve(Handler)

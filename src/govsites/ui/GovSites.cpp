@@ -2,6 +2,7 @@
 
 #include "core/CoreHooks.h"
 #include "govsites/SecurityCode.h"
+#include "govsites/SocialSecuritySites.h"
 #include "govsites/ui/DialogTelvaranAskCaptcha.h"
 
 namespace telvaran {
@@ -24,6 +25,7 @@ QString PromptSecurityCode(TSecurityCodeRequest& Request) {
 
 void InstallGovSites(TDataModuleCommonTelvaran&) {
     SetSecurityCodePrompt(&PromptSecurityCode);
+    InstallSocialSecuritySites();
 }
 
 } // namespace telvaran
