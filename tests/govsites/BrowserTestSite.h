@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <string>
+#include <vector>
 
 namespace telvaran::test {
 
@@ -22,12 +24,21 @@ struct SiteRequest {
 
 class BrowserTestSite {
 public:
-    BrowserTestSite() {
-        fPeer.start({kDebianPython, std::string(TELVARAN_SOURCE_DIR) + "/tests/peers/browser_site.py",
-                     (fDir / "log.jsonl").string()});
+    BrowserTestSite() : BrowserTestSite("browser_site.py") {}
+    // Another stand-in of tests/peers: its log file first, then the arguments given; Secure when it
+    // serves HTTPS.
+    explicit BrowserTestSite(const std::string& Peer, const std::vector<std::string>& Arguments = {}, bool Secure = false)
+        : fSecure(Secure) {
+        std::vector<std::string> command{kDebianPython, std::string(TELVARAN_SOURCE_DIR) + "/tests/peers/" + Peer,
+                                         (fDir / "log.jsonl").string()};
+        command.insert(command.end(), Arguments.begin(), Arguments.end());
+        fPeer.start(command);
     }
     bool running() const { return fPeer.running(); }
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(fPeer.port()).arg(path); }
+    QString origin() const {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(fSecure ? QStringLiteral("https") : QStringLiteral("http")).arg(fPeer.port());
+    }
+    QString url(const QString& path) const { return origin() + path; }
 
     QList<SiteRequest> requests() const {
         QList<SiteRequest> result;
@@ -51,6 +62,7 @@ public:
     }
 
 private:
+    bool fSecure = false;
     TempDir fDir;
     ReadyServerProcess fPeer; // after fDir: stopped before its files go
 };

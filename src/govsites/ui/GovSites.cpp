@@ -1,8 +1,12 @@
 #include "govsites/ui/GovSites.h"
 
 #include "core/CoreHooks.h"
+#include "govsites/InternetTaxOffice.h"
 #include "govsites/SecurityCode.h"
+#include "framework/ui/ShellOpen.h"
 #include "govsites/ui/DialogTelvaranAskCaptcha.h"
+
+#include <QCoreApplication>
 
 namespace telvaran {
 
@@ -24,6 +28,10 @@ QString PromptSecurityCode(TSecurityCodeRequest& Request) {
 
 void InstallGovSites(TDataModuleCommonTelvaran&) {
     SetSecurityCodePrompt(&PromptSecurityCode);
+    RegisterInternetTaxOfficeCommands();
+    SetTaxPlateViewer([](const QString& File) {
+        QMetaObject::invokeMethod(qApp, [File] { ShellOpen(File); }, Qt::QueuedConnection);
+    });
 }
 
 } // namespace telvaran
