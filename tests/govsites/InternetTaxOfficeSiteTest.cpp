@@ -281,6 +281,7 @@ TEST_F(InternetTaxOfficeSiteTest, NotificationIsFilledTabByTab) {
                    {u"MukEPostaAdresi"_s, u"ali@ornek.com.tr"_s}, {u"DuzenleyenGorevi"_s, u"Mali Müşavir"_s}};
     for (int n = 1; n <= 6; ++n)
         keys += {{u"FaaliyetKodu%1"_s.arg(n), u"47111%1"_s.arg(n)}, {u"FaaliyetKodu%1Satis"_s.arg(n), u"%1.5"_s.arg(n)}};
+    const qsizetype callsBefore = SiteCalls().size();
     for (const Case& c : cases) {
         EXPECT_TRUE(RunPage(TWebSite::wsIVDMukellefBildir, keys + Values{{u"VergiNo"_s, c.Number}})) << c.Name;
         const QString entered = Posted(u"IVD_MUK_BILGI_BILDIRIM_VKN_GIRIS"_s).last();
@@ -306,10 +307,10 @@ TEST_F(InternetTaxOfficeSiteTest, NotificationIsFilledTabByTab) {
                                  .toBool();
         EXPECT_TRUE(checked) << c.Name;
     }
-    const QList<QJsonObject> choices = SiteCalls(u"loadAJAXUsingPOST"_s);
     QStringList opened;
-    for (const QJsonObject& call : choices)
-        if (call.value(u"args").toArray().at(2).toString().contains(u"IVD_MUK_BILGI_BILDIRIM_YENIGIRIS"_s))
+    for (const QJsonObject& call : SiteCalls().mid(callsBefore))
+        if (call.value(u"name").toString() == u"loadAJAXUsingPOST"_s &&
+            call.value(u"args").toArray().at(2).toString().contains(u"IVD_MUK_BILGI_BILDIRIM_YENIGIRIS"_s))
             opened << call.value(u"args").toArray().at(2).toString();
     ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(opened[0].startsWith(u"vdkodu=034251&"_s)) << opened[0].toStdString();
