@@ -1,5 +1,6 @@
 // Tray program entry.
 #include "core/ui/TelvaranApp.h"
+#include "declarations/ui/DeclarationWindows.h"
 #include "documents/FillTemplate.h"
 #include "documents/ui/TransferDocuments.h"
 #include "govsites/ui/GovSites.h"
@@ -34,5 +35,6 @@ int main(int argc, char** argv) {
         telvaran::InstallUpdates(module);
         telvaran::InstallNotary(module);
         telvaran::InstallGovSites(module);
+        telvaran::InstallDeclarationWindows();
     });
 }

@@ -35,7 +35,7 @@ public:
 
     // "Islem" as an integer; -1 when it is no whole number.
     int Islem() const;
-    // Names of the keys the operation needs but that are empty, in key order: "Islem" always;
+    // Names of the keys the operation needs but that are empty, in this order: "Islem" always;
     // "Dosya" for 0, 1, 2; "KullaniciKodu", "Parola", "Sifre" for 1, 3, 8, 9.
     QStringList MissingKeys() const;
     // The error balloon's text for MissingKeys(); empty when nothing is missing.

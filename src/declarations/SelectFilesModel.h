@@ -10,6 +10,8 @@
 
 namespace telvaran {
 
+class Identity;
+
 // One row of the selection list.
 struct TSelectFileRow {
     bool Secim = true;
@@ -29,6 +31,9 @@ struct TSelectFileRow {
 struct TSelectFilesSources {
     std::function<QString(const QString& TaxNo)> FirmName;
     std::function<double(int Year)> StampDuty;
+    // Where the exports go (native) and the terminal number their names carry.
+    QString ExportFolder;
+    QString TerminalNo;
 };
 
 // The multi-declaration selection ("E-Beyanname Seçimi") without its window: the rows built from the
@@ -55,6 +60,7 @@ public:
     // The list without "Secim" into the temporary folder as "Beyannameler" + terminal number;
     // the path, or empty (errors are not reported).
     QString Export(TListFormat Format, const QString& NativeTempFolder, const QString& TerminalNo);
+    QString Export(TListFormat Format) { return Export(Format, fSources.ExportFolder, fSources.TerminalNo); }
     // Every row's "Secim" into the Checked of the file with that name.
     void WriteBack();
 
@@ -73,6 +79,12 @@ private:
     int fCurrent = 0;
     bool fBusy = false;
 };
+
+// Operation "3"'s question: the selection over the package folder's files with the accountant's
+// firm store, the stamp duty of the terminal's settings and the vendor database, and the exports in
+// the program's temporary folder. 1 when the user confirmed; the files' Checked hold the answer.
+int SelectDeclarationFiles(const Identity& identity, const QString& PackageFolder, TSelectFiles& Files,
+                           const QString& UserCode);
 
 // The row of a declaration file name (without reading the file): code, tax number and period.
 TSelectFileRow RowFromFileName(const QString& FileName);

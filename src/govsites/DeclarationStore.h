@@ -51,7 +51,8 @@ bool StoredWithTime(const QString& Path, const QDateTime& Time);
 // last-write time with the new document among them; the oldest takes the plain name, the next "1",
 // and so on. Existing files whose name changes are renamed from the newest to the oldest. Returns
 // the path for the new document (the planned one unchanged when a file of the family already has
-// exactly its upload time).
+// exactly its upload time); empty when a stored file could not be moved off that name, so that
+// nothing stored is ever overwritten.
 struct TFileItem {
     bool CurrentFile = false;
     QString OldFileName;

@@ -1,5 +1,7 @@
 #include "notary/SoapMessage.h"
 
+#include "framework/UntrustedXml.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <memory>
@@ -103,12 +105,9 @@ std::string BuildEnvelope(const std::string& serviceNamespace, const std::vector
 }
 
 std::optional<SoapEnvelope> ParseEnvelope(std::string_view bytes) {
-    // No XML_PARSE_NOENT (entities stay unexpanded), no DTD loading, no network.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    DocPtr doc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options),
-               &xmlFreeDoc);
-    // SOAP forbids a document type declaration; one in a response is refused outright.
-    if (!doc || doc->intSubset)
+    // SOAP forbids a document type declaration: the shared reader refuses one.
+    const XmlDocPtr doc = ReadUntrustedXml(bytes);
+    if (!doc)
         return std::nullopt;
     const xmlNode* envelope = xmlDocGetRootElement(doc.get());
     if (!isElement(envelope, "Envelope", kSoap12Namespace))

@@ -57,10 +57,10 @@ CREATE TABLE oCustomers (
     Customer_EMail2 VARCHAR(200)
 );
 
+-- Stamp duty of the declarations filed in a year.
 CREATE TABLE oTaxes (
-    Tax_Id INTEGER NOT NULL PRIMARY KEY,
-    Tax_Code VARCHAR(20),
-    Tax_Name VARCHAR(200)
+    Tax_Year INTEGER NOT NULL PRIMARY KEY,
+    Tax_Value NUMERIC(12, 2) NOT NULL
 );
 
 -- Sample rows.
@@ -79,4 +79,6 @@ INSERT INTO oCustomers (Customer_Id, Customer_LicenseNo, Customer_Company, Custo
 INSERT INTO oCustomers (Customer_Id, Customer_LicenseNo, Customer_Company, Customer_ReSellerId, Customer_Phone1, Customer_GSM1, Customer_EMail1)
     VALUES (2, 1234, 'Örnek Mali Müşavirlik', 0, '0216 111 11 11', '0532 111 11 11', 'ofis@ornek.invalid');
 
-INSERT INTO oTaxes (Tax_Id, Tax_Code, Tax_Name) VALUES (1, 'KDV1', 'Katma Değer Vergisi');
+INSERT INTO oTaxes (Tax_Year, Tax_Value) VALUES (2018, 45.20);
+INSERT INTO oTaxes (Tax_Year, Tax_Value) VALUES (2019, 53.50);
+INSERT INTO oTaxes (Tax_Year, Tax_Value) VALUES (2020, 62.00);

@@ -7,6 +7,7 @@
 #include "vendorlink/AssistanceLink.h"
 #include "vendorlink/AboutInfo.h"
 #include "vendorlink/CustomerLookup.h"
+#include "vendorlink/TaxValues.h"
 #include "vendorlink/DataModuleDataBaseTelvaran.h"
 #include "vendorlink/NewsNotifier.h"
 #include "vendorlink/ui/RemoteAssistanceWindow.h"
@@ -62,6 +63,7 @@ QObject* InstallVendorLink(TDataModuleCommonTelvaran& module) {
     news->OnClickError = [](const QString& message) { LogToLocalLog(message); };
     Hooks().CheckNews = [news] { news->Timer1Timer(); };
     Hooks().GetLicenseName = [database](Identity& identity) { return GetLicenseName(identity, *database); };
+    Hooks().TaxValueOfYear = [database](int year) { return TaxValueOfYear(*database, year); };
     QObject::connect(&TDataModuleCommon::instance(), &TDataModuleCommon::BalloonHintClicked, news,
                      &TNewsNotifier::TrayIconBalloonHintClick);
 
