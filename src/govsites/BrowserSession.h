@@ -134,6 +134,9 @@ public:
     // Ends the run the way its mode says. Called by the destructor.
     void Finish();
 
+    // A fixed pause of a site script (time for the site's own scripts); false when the run stopped.
+    bool Sleep(int Ms) { return Pause(Ms); }
+
 private:
     bool StartBrowser();
     bool StopRequested();

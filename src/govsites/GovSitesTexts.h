@@ -43,5 +43,23 @@ inline constexpr char16_t FirstHiringHeading[] = u"SİGORTALI İLK İŞE GİRİ�
 inline constexpr char16_t SiteAddressNotSet[] = u"Web sitesinin adresi ayarlarda tanımlı değil !";
 // The EBorcuYoktur login page could not be written.
 inline constexpr char16_t LoginPageNotWritten[] = u"Giriş sayfası geçici klasöre yazılamadı !";
+// The internet tax office commands: the wait window while each page opens.
+inline constexpr char16_t IvdLogin[] = u"Internet Vergi Dairesi web sitesine giriş yapılıyor...";
+inline constexpr char16_t IvdContract[] = u"Internet Vergi Dairesi web sitesi sözleşme sayfasına giriş yapılıyor...";
+inline constexpr char16_t IvdPos[] = u"Internet Vergi Dairesi web sitesi POS sorgulama sayfasına giriş yapılıyor...";
+inline constexpr char16_t IvdTaxPlates[] =
+    u"Internet Vergi Dairesi web sitesi Vergi Levhası sorgulama sayfasına giriş yapılıyor...";
+inline constexpr char16_t IvdTaxpayerNotification[] =
+    u"Internet Vergi Dairesi web sitesi Mükellef Bilgileri Bildirim sayfasına giriş yapılıyor...";
+inline constexpr char16_t IvdAddressFinder[] =
+    u"Internet Vergi Dairesi web sitesi Adres Sorgulama sayfasına giriş yapılıyor...";
+inline constexpr char16_t DownloadingFiles[] = u"Dosyalar indiriliyor...";
+// The menu cell of the taxpayer's own notification page, and what the user is told without it.
+inline constexpr char16_t IvdNotificationMenu[] = u"Mükellef Bilgileri Bildirimi";
+inline constexpr char16_t IvdNotificationMissing[] =
+    u"Internet Vergi Dairesi sitesinde 'Mükellef Bilgileri Bildirimi' adlı sayfa bulunamadı. "
+    u"Konuyla ilgili olarak 'Gelir İdaresi Başkanlığı' ya da 'Serbest Muhasebeci Mali Müşavir''iniz ile görüşünüz.";
+// The cell before the taxpayer's name on the tax-plate list.
+inline constexpr char16_t IvdNameCaption[] = u"Ad Soyad / Ünvan";
 
 } // namespace telvaran::govsites_texts

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <string>
+#include <vector>
 
 #include <functional>
 #include <string>
@@ -47,6 +49,14 @@ public:
     QString url(const QString& path) const { return origin() + path; }
     static std::vector<std::string> LogFileArgument(const std::filesystem::path& dir) {
         return {(dir / "log.jsonl").string()};
+    }
+    // The request log, then further arguments.
+    static auto LogFileAnd(std::vector<std::string> Further) {
+        return [Further](const std::filesystem::path& dir) {
+            std::vector<std::string> arguments = LogFileArgument(dir);
+            arguments.insert(arguments.end(), Further.begin(), Further.end());
+            return arguments;
+        };
     }
 
     QList<SiteRequest> requests() const {

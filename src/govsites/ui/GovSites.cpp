@@ -1,9 +1,13 @@
 #include "govsites/ui/GovSites.h"
 
 #include "core/CoreHooks.h"
+#include "govsites/InternetTaxOffice.h"
 #include "govsites/SecurityCode.h"
 #include "govsites/SocialSecuritySites.h"
+#include "framework/ui/ShellOpen.h"
 #include "govsites/ui/DialogTelvaranAskCaptcha.h"
+
+#include <QCoreApplication>
 
 namespace telvaran {
 
@@ -26,6 +30,10 @@ QString PromptSecurityCode(TSecurityCodeRequest& Request) {
 void InstallGovSites(TDataModuleCommonTelvaran&) {
     SetSecurityCodePrompt(&PromptSecurityCode);
     InstallSocialSecuritySites();
+    RegisterInternetTaxOfficeCommands();
+    SetTaxPlateViewer([](const QString& File) {
+        QMetaObject::invokeMethod(qApp, [File] { ShellOpen(File); }, Qt::QueuedConnection);
+    });
 }
 
 } // namespace telvaran
