@@ -7,6 +7,7 @@
 #include "declarations/GibSite.h"
 #include "declarations/ThreadOpenGIB.h"
 #include "framework/InstallSettings.h"
+#include "mail/DataModuleStores.h"
 #include "govsites/BrowserTestLaunch.h"
 #include "govsites/BrowserTestSite.h"
 #include "support/TestCertificates.h"
@@ -62,6 +63,9 @@ public:
         });
         // The site's fixed pauses wait for nothing on loopback.
         SetGibSitePauseFactor(0.1);
+        // The stores are made once per process, in the program folder of their first use: here the
+        // test program's own, not the passing one of a fixture that points it elsewhere.
+        TDataModuleStores::Instance();
     }
     ~EDeclarationTestSite() {
         SetGibBrowserLaunch({});
