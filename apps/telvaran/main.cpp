@@ -3,6 +3,7 @@
 #include "documents/FillTemplate.h"
 #include "documents/ui/TransferDocuments.h"
 #include "govsites/ui/GovSites.h"
+#include "mail/ui/MailDialogs.h"
 #include "notary/NotaryCommand.h"
 #include "platform/Version.h"
 #include "vendorlink/ui/UpdateRunner.h"
@@ -34,5 +35,6 @@ int main(int argc, char** argv) {
         telvaran::InstallUpdates(module);
         telvaran::InstallNotary(module);
         telvaran::InstallGovSites(module);
+        telvaran::InstallMail(module);
     });
 }
