@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -75,6 +76,10 @@ TEST_F(EMailSenderWindowTest, ShowsOneMessageAtATimeAndTakesDroppedFiles) {
         const QString dropped = filePath(QStringLiteral("Ek.pdf"));
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(dropped), QUrl::fromLocalFile(dropped)});
+        // As the shell drops: an enter the window accepts, then the drop.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        EXPECT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&window, &drop);
         EXPECT_EQ(window.cxListBoxEkler->count(), 2);
