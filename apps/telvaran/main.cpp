@@ -4,6 +4,7 @@
 #include "documents/FillTemplate.h"
 #include "documents/ui/TransferDocuments.h"
 #include "govsites/ui/GovSites.h"
+#include "mail/ui/MailDialogs.h"
 #include "notary/NotaryCommand.h"
 #include "platform/Version.h"
 #include "vendorlink/ui/UpdateRunner.h"
@@ -36,5 +37,6 @@ int main(int argc, char** argv) {
         telvaran::InstallNotary(module);
         telvaran::InstallGovSites(module);
         telvaran::InstallDeclarations(module);
+        telvaran::InstallMail(module);
     });
 }

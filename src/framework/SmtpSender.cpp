@@ -29,17 +29,6 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* target) {
     return bytes;
 }
 
-struct Handles {
-    CURL* easy = curl_easy_init();
-    CURLM* multi = curl_multi_init();
-    curl_slist* recipients = nullptr;
-    ~Handles() {
-        curl_slist_free_all(recipients);
-        curl_easy_cleanup(easy);
-        curl_multi_cleanup(multi);
-    }
-};
-
 // The host as it goes into the URL: a name or address only, so that nothing in the setting can
 // add a user, path or port of its own.
 QString UrlHost(QString host) {
@@ -108,40 +97,72 @@ QString ErrorFor(CURLcode code, long response, const QString& where, const QStri
     }
 }
 
+size_t DiscardReply(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+
+QString Where(const SmtpAccount& account) {
+    return account.Host.trimmed() + QLatin1Char(':') + QString::number(account.Port);
+}
+
 } // namespace
 
-SmtpResult SendMail(const SmtpAccount& account, const TMailMessage& message,
-                    const std::function<bool()>& cancelled) {
+struct SmtpSession::Handles {
+    CURL* easy = curl_easy_init();
+    CURLM* multi = curl_multi_init();
+    curl_slist* recipients = nullptr;
+    QByteArray url, user, password, from, mime;
+    Upload upload;
+    char detail[CURL_ERROR_SIZE] = {};
+    ~Handles() {
+        curl_slist_free_all(recipients);
+        // Taking the easy handle down first lets the multi handle's cache end the connection
+        // with QUIT.
+        curl_easy_cleanup(easy);
+        curl_multi_cleanup(multi);
+    }
+};
+
+SmtpSession::SmtpSession(SmtpAccount account, std::function<bool()> cancelled)
+    : fAccount(std::move(account)), fCancelled(std::move(cancelled)) {}
+
+SmtpSession::~SmtpSession() = default;
+
+const SmtpAccount& SmtpSession::Account() const {
+    return fAccount;
+}
+
+bool SmtpSession::Connected() const {
+    return fConnected;
+}
+
+void SmtpSession::Disconnect() {
+    fHandles.reset();
+    fConnected = false;
+}
+
+SmtpResult SmtpSession::Connect() {
     using namespace framework_texts;
     SmtpResult result;
-    QString error;
-    const QByteArray mime = ComposeMime(message, &error);
-    if (mime.isEmpty()) {
-        result.Error = error;
-        return result;
-    }
-    const QString host = UrlHost(account.Host);
-    const QString where = account.Host.trimmed() + QLatin1Char(':') + QString::number(account.Port);
-    if (host.isEmpty() || account.Port < 1 || account.Port > 65535) {
+    const QString host = UrlHost(fAccount.Host);
+    const QString where = Where(fAccount);
+    if (host.isEmpty() || fAccount.Port < 1 || fAccount.Port > 65535) {
         result.Error = SmtpHostInvalid().replace(u'|', where);
         return result;
     }
-    if (cancelled && cancelled()) {
-        result.Error = SmtpCancelled();
-        return result;
-    }
-
     curl_transfer::GlobalInit();
-    Handles handles;
-    CURL* easy = handles.easy;
-    if (!easy || !handles.multi) {
+    Disconnect();
+    fHandles = std::make_unique<Handles>();
+    CURL* easy = fHandles->easy;
+    if (!easy || !fHandles->multi) {
+        Disconnect();
         result.Error = SmtpFailed().replace(u'|', where);
         return result;
     }
-    const QByteArray url = (account.Tls == SmtpTls::Implicit ? "smtps://" : "smtp://") + host.toLatin1() +
-                           ':' + QByteArray::number(account.Port);
-    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-    switch (account.Tls) {
+    fHandles->url = (fAccount.Tls == SmtpTls::Implicit ? "smtps://" : "smtp://") + host.toLatin1() + ':' +
+                    QByteArray::number(fAccount.Port);
+    curl_easy_setopt(easy, CURLOPT_URL, fHandles->url.constData());
+    switch (fAccount.Tls) {
     case SmtpTls::None:
         curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE));
         break;
@@ -155,50 +176,98 @@ SmtpResult SendMail(const SmtpAccount& account, const TMailMessage& message,
     }
     curl_transfer::RequireVerifiedTls(easy, CurrentInstallConfig().System.CaBundle);
 
-    const QByteArray user = account.User.toUtf8();
-    const QByteArray password = account.Password.toUtf8();
-    if (!user.isEmpty()) {
-        curl_easy_setopt(easy, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, password.constData());
+    fHandles->user = fAccount.User.toUtf8();
+    fHandles->password = fAccount.Password.toUtf8();
+    if (!fHandles->user.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_USERNAME, fHandles->user.constData());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, fHandles->password.constData());
         curl_easy_setopt(easy, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
     }
-
-    // The composer checked every address; the envelope takes them in the same form.
-    const QByteArray from = '<' + *MailAddressBytes(message.From.Address) + '>';
-    curl_easy_setopt(easy, CURLOPT_MAIL_FROM, from.constData());
-    for (const MailAddress& to : message.To) {
-        const QByteArray recipient = '<' + *MailAddressBytes(to.Address) + '>';
-        handles.recipients = curl_slist_append(handles.recipients, recipient.constData());
-    }
-    curl_easy_setopt(easy, CURLOPT_MAIL_RCPT, handles.recipients);
-
-    Upload upload{&mime, 0};
-    curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &ReadUpload);
-    curl_easy_setopt(easy, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(mime.size()));
-
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(account.ConnectTimeoutSecs));
-    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(account.ResponseTimeoutSecs));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(fAccount.ConnectTimeoutSecs));
+    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(fAccount.ResponseTimeoutSecs));
     // A server that stops taking data ends the send too.
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(account.ResponseTimeoutSecs));
-    char detail[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(fAccount.ResponseTimeoutSecs));
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, fHandles->detail);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DiscardReply);
 
-    const CURLcode code = curl_transfer::Perform(easy, handles.multi, cancelled);
+    // Greeting, EHLO, TLS and login happen on the way to the NOOP; the connection then stays in
+    // the multi handle's cache for the messages.
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "NOOP");
+    result = perform(where);
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+    fConnected = result.Ok;
+    if (!fConnected)
+        Disconnect();
+    return result;
+}
+
+SmtpResult SmtpSession::Send(const TMailMessage& message) {
+    using namespace framework_texts;
+    SmtpResult result;
+    QString error;
+    QByteArray mime = ComposeMime(message, &error);
+    if (mime.isEmpty()) {
+        result.Error = error;
+        return result;
+    }
+    if (!fConnected) {
+        result = Connect();
+        if (!result.Ok)
+            return result;
+        result = {};
+    }
+    CURL* easy = fHandles->easy;
+    // The composer checked every address; the envelope takes them in the same form.
+    fHandles->from = '<' + *MailAddressBytes(message.From.Address) + '>';
+    curl_easy_setopt(easy, CURLOPT_MAIL_FROM, fHandles->from.constData());
+    curl_slist_free_all(fHandles->recipients);
+    fHandles->recipients = nullptr;
+    for (const MailAddress& to : message.To) {
+        const QByteArray recipient = '<' + *MailAddressBytes(to.Address) + '>';
+        fHandles->recipients = curl_slist_append(fHandles->recipients, recipient.constData());
+    }
+    curl_easy_setopt(easy, CURLOPT_MAIL_RCPT, fHandles->recipients);
+
+    fHandles->mime = std::move(mime);
+    fHandles->upload = Upload{&fHandles->mime, 0};
+    curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &ReadUpload);
+    curl_easy_setopt(easy, CURLOPT_READDATA, &fHandles->upload);
+    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(fHandles->mime.size()));
+    result = perform(Where(fAccount));
+    if (!result.Ok)
+        Disconnect();
+    return result;
+}
+
+SmtpResult SmtpSession::perform(const QString& where) {
+    SmtpResult result;
+    if (fCancelled && fCancelled()) {
+        result.Error = framework_texts::SmtpCancelled();
+        return result;
+    }
+    CURL* easy = fHandles->easy;
+    fHandles->detail[0] = '\0';
+    const CURLcode code = curl_transfer::Perform(easy, fHandles->multi, fCancelled);
     if (code == CURLE_OK) {
         result.Ok = true;
         return result;
     }
     long response = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response);
-    QString why = QString::fromUtf8(detail).trimmed();
+    QString why = QString::fromUtf8(fHandles->detail).trimmed();
     if (why.isEmpty())
         why = QString::fromUtf8(curl_easy_strerror(code));
-    result.Error = ErrorFor(code, response, where, WithoutSecret(why, account.Password));
+    result.Error = ErrorFor(code, response, where, WithoutSecret(why, fAccount.Password));
     return result;
+}
+
+SmtpResult SendMail(const SmtpAccount& account, const TMailMessage& message,
+                    const std::function<bool()>& cancelled) {
+    SmtpSession session(account, cancelled);
+    return session.Send(message);
 }
 
 } // namespace telvaran

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace telvaran {
 
@@ -38,5 +39,32 @@ struct SmtpResult {
 // a worker thread.
 SmtpResult SendMail(const SmtpAccount& account, const TMailMessage& message,
                     const std::function<bool()>& cancelled = {});
+
+// Several messages over one connection, with the same checks as SendMail. Connect() opens the
+// connection and logs in (and proves it with a NOOP); each Send() goes over it, and libcurl opens
+// a new one by itself when the server has closed it meanwhile. The destructor ends the connection
+// (QUIT). One thread at a time; blocks.
+class SmtpSession {
+public:
+    explicit SmtpSession(SmtpAccount account, std::function<bool()> cancelled = {});
+    ~SmtpSession();
+    SmtpSession(const SmtpSession&) = delete;
+    SmtpSession& operator=(const SmtpSession&) = delete;
+
+    const SmtpAccount& Account() const;
+    SmtpResult Connect();
+    bool Connected() const;
+    SmtpResult Send(const TMailMessage& message);
+    void Disconnect();
+
+private:
+    struct Handles;
+    SmtpResult perform(const QString& where);
+
+    SmtpAccount fAccount;
+    std::function<bool()> fCancelled;
+    std::unique_ptr<Handles> fHandles;
+    bool fConnected = false;
+};
 
 } // namespace telvaran

@@ -235,13 +235,7 @@ void ClearLastThread() {
     gLastThread.store(nullptr);
 }
 
-TThreadEx* RunThread(TThreadEx::TJob Job, bool WaitForThread) {
-    auto* worker = new TThreadEx(std::move(Job), WaitForThread);
-    gLastThread.store(worker);
-    if (!WaitForThread) {
-        worker->start();
-        return worker;
-    }
+void StartAndWait(TThreadEx* worker) {
     // Keeps the worker alive for the whole wait, even if it ends inside a nested wait.
     worker->Hold();
     QEventLoop loop;
@@ -258,6 +252,16 @@ TThreadEx* RunThread(TThreadEx::TJob Job, bool WaitForThread) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     worker->wait(); // finished is sent just before the thread is done
     worker->Release();
+}
+
+TThreadEx* RunThread(TThreadEx::TJob Job, bool WaitForThread) {
+    auto* worker = new TThreadEx(std::move(Job), WaitForThread);
+    gLastThread.store(worker);
+    if (!WaitForThread) {
+        worker->start();
+        return worker;
+    }
+    StartAndWait(worker);
     return worker;
 }
 

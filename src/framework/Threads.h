@@ -121,4 +121,8 @@ void ClearLastThread();
 // as soon as control returns to an event loop.
 TThreadEx* RunThread(TThreadEx::TJob Job, bool WaitForThread);
 
+// Starts a worker made by the caller (a TThreadEx subclass) and waits for it as RunThread does,
+// in a nested event loop. The worker may be freed as soon as control returns to an event loop.
+void StartAndWait(TThreadEx* Worker);
+
 } // namespace telvaran

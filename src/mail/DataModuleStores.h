@@ -44,6 +44,8 @@ public:
     // when either is empty or the store is closed.
     bool ClientDataSetFirmsInsert(QString taxNo, QString firmName);
 
+    // The folder the stores (and the sender's message template) lie in.
+    const QString& AppFolder() const { return fAppDir; }
     QString AccountantStoreFile() const;
     // An accountant's code names files beside the program ("Telvaran.<key>.Pst"): a code that is
     // empty or would reach into another folder names none, and its stores stay closed.

@@ -125,4 +125,42 @@ inline constexpr char16_t DeleteAccountantQuestion[] =
 // Footer of a grid; "|" is the number of records.
 inline constexpr char16_t RecordCount[] = u"Kayıt Sayısı: |";
 
+// The bulk sender.
+inline constexpr char16_t SenderCaption[] = u"E-Posta Gönder";
+inline constexpr char16_t SenderInformation[] =
+    u"Seçili beyanname ve tahakkukların ilgili mükelleflere gönderilmesini sağlar.";
+inline constexpr char16_t NoEMailAccount[] = u"Hiç e-posta tanımı yok ! Lütfen önce e-posta tanımı yapınız.";
+inline constexpr char16_t NoTaxpayerAddress[] =
+    u"İlgili mükelleflerin e-posta tanımları yok ! Lütfen önce e-posta tanımlarını yapınız.";
+inline constexpr char16_t SomeTaxpayersWithoutAddress[] = u"İlgili mükelleflerden bazılarının e-posta tanımları yok !";
+inline constexpr char16_t SomeTaxpayersNotSent[] = u"Söz konusu mükelleflere e-posta gönderilemeyecektir.";
+inline constexpr char16_t HintSenderAccount[] = u"Kullanmak istediğiniz e-posta hesabınızı seçiniz.";
+inline constexpr char16_t HintSubject[] = u"E-Posta konusunu giriniz.";
+inline constexpr char16_t HintRecipientTitle[] = u"Mükellef unvanını giriniz.";
+inline constexpr char16_t HintRecipientAddress[] = u"Mükellef e-posta adresini seçiniz.";
+inline constexpr char16_t HintAttachments[] =
+    u"Ekli dosyaları düzenleyiniz. Sürükle-bırak yönetmi ile yeni dosyalar ekleyebilirsiniz.";
+inline constexpr char16_t HintEMailManager[] = u"F2: E-Posta Yönetici";
+inline constexpr char16_t EmptySubject[] = u"E-Posta konusu boş bırakılamaz !";
+inline constexpr char16_t SendingFailed[] = u"E-Posta gönderilirken hata oluştu !";
+inline constexpr char16_t SendingSucceeded[] = u"İletiler başarıyla gönderildi.";
+inline constexpr char16_t ButtonSend[] = u"F9: Gönder";
+inline constexpr char16_t ButtonClose[] = u"F10: Kapat";
+inline constexpr char16_t ButtonRemove[] = u"&Kaldır";
+inline constexpr char16_t HintRemove[] = u"Seçili dosyayı ekler listesinden çıkarır.";
+inline constexpr char16_t NavigateFirst[] = u"İlk";
+inline constexpr char16_t NavigatePrior[] = u"Önceki";
+inline constexpr char16_t NavigateNext[] = u"Sonraki";
+inline constexpr char16_t NavigateLast[] = u"Son";
+inline constexpr char16_t LabelSenderAccount[] = u"E-Posta Hesabı";
+inline constexpr char16_t LabelSubject[] = u"Konu";
+inline constexpr char16_t LabelRecipientTitle[] = u"Unvan";
+inline constexpr char16_t LabelRecipientAddress[] = u"E-Posta";
+inline constexpr char16_t LabelAttachments[] = u"Ekler";
+// Type texts of the file list's type codes.
+inline constexpr char16_t TypeDeclaration[] = u"Beyanname";
+inline constexpr char16_t TypeAccrual[] = u"Tahakkuk";
+inline constexpr char16_t TypeDeclarationCorrection[] = u"Beyanname (Düzeltme)";
+inline constexpr char16_t TypeAccrualCorrection[] = u"Tahakkuk (Düzeltme)";
+
 } // namespace telvaran::mail_texts

@@ -135,21 +135,6 @@ QString SupportTemplatePath() {
     return qstr(AppDir()) + QStringLiteral("/Telvaran.Tpl");
 }
 
-std::optional<QString> ReadMailTemplate(const QString& Path) {
-    const auto bytes = readFileBytes(str(Path));
-    if (!bytes)
-        return std::nullopt;
-    const CodePage ansi = CurrentInstallConfig().System.ansiCodePage().value_or(CodePage::Cp1254);
-    const DecodedText decoded = decodeText(*bytes, ansi);
-    if (!decoded.hadBom) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString text = utf8(QByteArrayView(bytes->data(), static_cast<qsizetype>(bytes->size())));
-        if (!utf8.hasError())
-            return text;
-    }
-    return qstr(decoded.utf8);
-}
-
 TSupportEMailArgs ReadSupportEMailArgs(const CommandContext& Context) {
     const QStringList keys = {u"Unvan"_s,  u"LisansNo"_s, u"TerminalNo"_s, u"Tel1"_s,    u"Tel2"_s,
                               u"GSM1"_s,   u"GSM2"_s,     u"EPosta1"_s,    u"EPosta2"_s, u"Aciklama"_s,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Identity.h"
+#include "framework/MailTemplateFile.h"
 
 #include <QDateTime>
 #include <QList>
@@ -51,9 +52,6 @@ QString MailVarValue(const QString& Text, bool LineBreaks = false);
 
 // The template beside the program: its file name with ".Tpl".
 QString SupportTemplatePath();
-// The template's text: a BOM decides the encoding, else UTF-8 when the bytes are UTF-8, else the
-// ANSI page. nullopt when it cannot be read.
-std::optional<QString> ReadMailTemplate(const QString& Path);
 
 // What OpenSupportEMail is given (the "EPostaGonder" command's keys); empty ones leave their field.
 struct TSupportEMailArgs {

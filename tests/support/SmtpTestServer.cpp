@@ -37,7 +37,7 @@ class Handler:
         mechanism, login = getattr(session, 'login_record', (None, None))
         record = dict(mail_from=envelope.mail_from, rcpt_tos=envelope.rcpt_tos, ehlo=session.host_name,
                       tls=secured is not None, tls_version=secured.version() if secured else None,
-                      auth_mechanism=mechanism, login=login)
+                      auth_mechanism=mechanism, login=login, peer_port=session.peer[1])
         with open(base + '.json.part', 'w') as f:
             json.dump(record, f)
         os.rename(base + '.json.part', base + '.json')

@@ -13,7 +13,8 @@ enum class SmtpServerTls { None, StartTls, Implicit };
 // requires AUTH (PLAIN or LOGIN) of one user; StartTls requires STARTTLS before it, Implicit speaks
 // TLS from the first byte, both with the given certificate and key. Each message received lands in
 // outDir as msg-NNN.eml (the bytes after DATA, dots unstuffed) and msg-NNN.json (mail_from,
-// rcpt_tos, ehlo, tls, tls_version, auth_mechanism, login); the JSON is renamed into place last
+// rcpt_tos, ehlo, tls, tls_version, auth_mechanism, login, peer_port: the client's port, which tells
+// connections apart); the JSON is renamed into place last
 // and before the server's 250 reply. Started in the constructor, stopped in the destructor.
 class SmtpTestServer {
 public:

@@ -1,11 +1,19 @@
 #include "mail/ui/MailDialogs.h"
 
+#include "core/CommandContext.h"
 #include "core/CoreHooks.h"
+#include "core/Dispatcher.h"
+#include "framework/Messages.h"
+#include "framework/StringConversions.h"
+#include "mail/EMailSenderModel.h"
+#include "mail/MailTexts.h"
+#include "mail/SenderCommand.h"
 #include "framework/ui/FormRoot.h"
 #include "mail/ui/DialogTelvaranAccountantEdit.h"
 #include "mail/ui/DialogTelvaranAccountantManager.h"
 #include "mail/ui/DialogTelvaranEMailManager.h"
 #include "mail/ui/DialogTelvaranEMailEdit.h"
+#include "mail/ui/DialogTelvaranEMailSender.h"
 
 #include <exception>
 #include <memory>
@@ -79,6 +87,31 @@ bool OpenAccountantEditor(bool Editing, const QString& KullaniciKodu, TDataModul
     if (bringForward<TDialogTelvaranAccountantEdit>() || !Stores.ClientDataSetAccountants.Active())
         return false;
     return runModal<TDialogTelvaranAccountantEdit>(saved, Stores, Editing, KullaniciKodu);
+}
+
+void OpenEMailSender(const QString& UserCode, const QString& SourceFile, TSenderFileList* Files,
+                     TDataModuleStores& Stores) {
+    if (bringForward<TDialogTelvaranEMailSender>())
+        return;
+    const QString key = SenderStoreKey(UserCode, SourceFile);
+    if (CountEMailAccounts(Stores, key) == 0) {
+        ShowWarning(text(mail_texts::NoEMailAccount), QString(), 10);
+        OpenEMailManager(key, false, Stores);
+        if (CountEMailAccounts(Stores, key) == 0)
+            return;
+    }
+    runModal<TDialogTelvaranEMailSender>([](TDialogTelvaranEMailSender&) { return true; }, Stores, key, Files);
+}
+
+bool EMailSenderOpen() {
+    return FindForm<TDialogTelvaranEMailSender>() != nullptr;
+}
+
+void InstallMail(TDataModuleCommonTelvaran&) {
+    RegisterCommandHandler(QStringLiteral("CmdSendEMail2"), [](CommandContext& context) {
+        const TSenderCommandArgs args = ReadSenderCommandArgs(context);
+        OpenEMailSender(args.KullaniciKodu, args.KaynakDosya);
+    });
 }
 
 } // namespace telvaran

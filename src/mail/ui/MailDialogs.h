@@ -6,6 +6,7 @@
 // swallowed (the dialog is freed all the same). `Stores` is the process's stores unless a caller
 // (a test) brings its own.
 #include "mail/DataModuleStores.h"
+#include "mail/SenderFiles.h"
 
 #include <QString>
 
@@ -37,5 +38,17 @@ bool OpenEMailEditor(bool Editing, const QString& HesapAdi,
 // Both editors do nothing (false) while their store is closed.
 bool OpenAccountantEditor(bool Editing, const QString& KullaniciKodu,
                           TDataModuleStores& Stores = TDataModuleStores::Instance());
+
+// The bulk sender. Its mail accounts are those of the key SenderStoreKey(UserCode, SourceFile);
+// when there are none the user is told so and may add some in the account manager, and the sender
+// opens only if there are some afterwards. Files: the file manager's list, whose ticked rows become
+// the messages (the ticks are cleared); without one the sender has no file to send.
+void OpenEMailSender(const QString& UserCode, const QString& SourceFile, TSenderFileList* Files = nullptr,
+                     TDataModuleStores& Stores = TDataModuleStores::Instance());
+bool EMailSenderOpen();
+
+class TDataModuleCommonTelvaran;
+// The command "EPostaGonder2" (CmdSendEMail2).
+void InstallMail(TDataModuleCommonTelvaran& Module);
 
 } // namespace telvaran

@@ -149,6 +149,7 @@ struct ReceivedEnvelope {
     QString TlsVersion;
     QString AuthMechanism;
     QString Login;
+    int PeerPort = 0; // the client's side of the connection
 };
 
 inline ReceivedEnvelope ReadEnvelope(const std::string& messageBase) {
@@ -164,6 +165,7 @@ inline ReceivedEnvelope ReadEnvelope(const std::string& messageBase) {
     envelope.TlsVersion = root.value(QStringLiteral("tls_version")).toString();
     envelope.AuthMechanism = root.value(QStringLiteral("auth_mechanism")).toString();
     envelope.Login = root.value(QStringLiteral("login")).toString();
+    envelope.PeerPort = root.value(QStringLiteral("peer_port")).toInt();
     return envelope;
 }
 
