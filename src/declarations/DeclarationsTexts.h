@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/CoreTexts.h"
+#include "govsites/GovSitesTexts.h"
+
 // Turkish texts of the e-declaration worker's own pieces: its keys, file names, packages and dialogs.
 // The texts the declaration store shares with the other site commands are in govsites_texts.
 namespace telvaran::declarations_texts {
 
 // "|": the missing key names joined with ", ".
-inline constexpr char16_t KeysMissing[] = u"| değer(ler)i tanımsız ya da boş !";
+inline constexpr const auto& KeysMissing = core_texts::MissingValues;
 // "|": the declaration file's path.
-inline constexpr char16_t FileNotFound[] = u"Dosya bulunamadı (|) !";
+inline constexpr const auto& FileNotFound = core_texts::FileNotFound;
 inline constexpr char16_t FileNameNotMade[] = u"Dosya adı oluşturulamadı !";
 // "|": the package or copy that could not be written.
 inline constexpr char16_t FileNotCopied[] = u"Dosya kopyalanamadı (|) !";
@@ -54,7 +57,7 @@ inline constexpr char16_t Ok[] = u"F9: Tamam";
 inline constexpr char16_t LoggingIn[] = u"G.İ.B. web sitesi e-beyanname sayfasına giriş yapılıyor...";
 inline constexpr char16_t BuildingFileList[] = u"Dosya listesi oluşturuluyor...";
 inline constexpr char16_t FilesFound[] = u"Bulunan dosya sayısı: |";
-inline constexpr char16_t DownloadingFiles[] = u"Dosyalar indiriliyor...";
+inline constexpr const auto& DownloadingFiles = govsites_texts::DownloadingFiles;
 // "|": the package that the site's upload page did not take.
 inline constexpr char16_t PackageNotSent[] = u"E-Beyanname paketi gönderilemedi (|) !";
 

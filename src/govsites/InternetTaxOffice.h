@@ -48,6 +48,8 @@ private:
     bool NotificationActivities();
     bool NotificationAddress();
     bool NotificationPreparer();
+    void ContactFields(const QString& PhoneKey, const QString& PhoneField, const QString& MailKey,
+                       const QString& MailField);
     bool NewSite();
 
     QString Key(const QString& Name) const { return fKeys.Value(Name); }

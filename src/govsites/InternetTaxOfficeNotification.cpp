@@ -272,16 +272,7 @@ bool TInternetTaxOfficeRun::NotificationAddress() {
             if (!fBrowser.Sleep(200))
                 return false;
     }
-    if (const QString phone = Key(u"MukIrtibatTelefonu"_s); !phone.isEmpty()) {
-        const auto [area, number] = SplitPhone(phone);
-        Field(u"adresirtibattelkod"_s, area, u"MukIrtibatTelefonu"_s);
-        Field(u"adresirtibattelno"_s, number, u"MukIrtibatTelefonu"_s);
-    }
-    if (const QString mail = Key(u"MukEPostaAdresi"_s); !mail.isEmpty()) {
-        const auto [user, domain] = SplitEMail(mail);
-        Field(u"adresepostakullaniciadi"_s, user, u"MukEPostaAdresi"_s);
-        Field(u"adresepostadomain"_s, domain, u"MukEPostaAdresi"_s);
-    }
+    ContactFields(u"MukIrtibatTelefonu"_s, u"adresirtibattel"_s, u"MukEPostaAdresi"_s, u"adreseposta"_s);
     if (const QString web = Key(u"MukWebAdresi"_s); !web.isEmpty()) {
         ClickItem(u"webadresidurumvar"_s);
         Field(u"webadres"_s, web, u"MukWebAdresi"_s);
@@ -289,20 +280,28 @@ bool TInternetTaxOfficeRun::NotificationAddress() {
     return !fBrowser.Cancelled() && !fBrowser.Broken();
 }
 
+// The telephone split into area code ("…kod") and number ("…no"), the address at "@" into user
+// ("…kullaniciadi") and domain ("…domain"), each only when given.
+void TInternetTaxOfficeRun::ContactFields(const QString& PhoneKey, const QString& PhoneField, const QString& MailKey,
+                                          const QString& MailField) {
+    if (const QString phone = Key(PhoneKey); !phone.isEmpty()) {
+        const auto [area, number] = SplitPhone(phone);
+        Field(PhoneField + u"kod"_s, area, PhoneKey);
+        Field(PhoneField + u"no"_s, number, PhoneKey);
+    }
+    if (const QString mail = Key(MailKey); !mail.isEmpty()) {
+        const auto [user, domain] = SplitEMail(mail);
+        Field(MailField + u"kullaniciadi"_s, user, MailKey);
+        Field(MailField + u"domain"_s, domain, MailKey);
+    }
+}
+
 bool TInternetTaxOfficeRun::NotificationPreparer() {
     if (!Script(Tab("isYeriAdresBilgiDiv", "duzenleyenDiv", 5)) || !OpenTab(u"gorevi"_s))
         return false;
     Field(u"gorevi"_s, Key(u"DuzenleyenGorevi"_s), u"DuzenleyenGorevi"_s);
-    if (const QString phone = Key(u"DuzenleyenIrtibatTelefonu"_s); !phone.isEmpty()) {
-        const auto [area, number] = SplitPhone(phone);
-        Field(u"duzenleyenirtibattelkod"_s, area, u"DuzenleyenIrtibatTelefonu"_s);
-        Field(u"duzenleyenirtibattelno"_s, number, u"DuzenleyenIrtibatTelefonu"_s);
-    }
-    if (const QString mail = Key(u"DuzenleyenEPostaAdresi"_s); !mail.isEmpty()) {
-        const auto [user, domain] = SplitEMail(mail);
-        Field(u"duzenleyenepostakullaniciadi"_s, user, u"DuzenleyenEPostaAdresi"_s);
-        Field(u"duzenleyenepostadomain"_s, domain, u"DuzenleyenEPostaAdresi"_s);
-    }
+    ContactFields(u"DuzenleyenIrtibatTelefonu"_s, u"duzenleyenirtibattel"_s, u"DuzenleyenEPostaAdresi"_s,
+                  u"duzenleyeneposta"_s);
     return !fBrowser.Cancelled() && !fBrowser.Broken();
 }
 

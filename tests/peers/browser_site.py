@@ -25,12 +25,12 @@ The peer prints "READY <port>" and ends when its standard input closes.
 import base64
 import html
 import json
-import os
-import signal
 import sys
 import threading
 import time
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
+
+from peer_server import serve
 from urllib.parse import parse_qs, urlparse
 
 log_path = sys.argv[1]
@@ -145,21 +145,6 @@ class Handler(BaseHTTPRequestHandler):
             self.send(303, "", headers=(("Location", "/results?page=1"), ("Set-Cookie", "sid=oturum42; HttpOnly; Path=/")))
         else:
             self.page("Yanıt", '<pre id="echoed">%s</pre>' % html.escape(body.decode("utf-8", "replace")))
-
-
-def serve(handler):
-    """Serves on a free loopback port until standard input closes (other stand-in sites reuse it)."""
-    server = ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    server.daemon_threads = True
-    signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
-    print("READY %d" % server.socket.getsockname()[1], flush=True)
-
-    def watch():
-        sys.stdin.read()
-        os._exit(0)
-
-    threading.Thread(target=watch, daemon=True).start()
-    server.serve_forever(poll_interval=0.2)
 
 
 if __name__ == "__main__":

@@ -12,13 +12,12 @@ Every request is logged as one JSON line: the connection number, path and the he
 asserts on. The peer prints "READY <port>" and ends when its standard input closes.
 """
 import json
-import os
-import signal
-import ssl
 import sys
 import threading
 import time
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
+
+from peer_server import serve
 
 certificate, log_file = sys.argv[1], sys.argv[2]
 lock = threading.Lock()
@@ -70,19 +69,4 @@ class Handler(BaseHTTPRequestHandler):
             self.reply(404, b"yok", "text/plain")
 
 
-server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-server.daemon_threads = True
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(certificate)
-server.socket = context.wrap_socket(server.socket, server_side=True)
-signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
-print("READY %d" % server.socket.getsockname()[1], flush=True)
-
-
-def watch():
-    sys.stdin.read()
-    os._exit(0)
-
-
-threading.Thread(target=watch, daemon=True).start()
-server.serve_forever(poll_interval=0.2)
+serve(Handler, certificate=certificate)

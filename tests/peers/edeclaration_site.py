@@ -39,12 +39,11 @@ import html
 import json
 import os
 import secrets
-import signal
-import ssl
-import sys
 import threading
 import time
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
+
+from peer_server import serve
 from urllib.parse import parse_qs, quote, urlparse
 
 arguments = argparse.ArgumentParser()
@@ -349,20 +348,4 @@ class Handler(BaseHTTPRequestHandler):
             self.send(404, "Sayfa bulunamadı", "text/plain; charset=utf-8")
 
 
-server = ThreadingHTTPServer(("127.0.0.1", options.port), Handler)
-server.daemon_threads = True
-if options.cert:
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(options.cert)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
-print("READY %d" % server.socket.getsockname()[1], flush=True)
-
-
-def watch():
-    sys.stdin.read()
-    os._exit(0)
-
-
-threading.Thread(target=watch, daemon=True).start()
-server.serve_forever(poll_interval=0.2)
+serve(Handler, options.port, options.cert)

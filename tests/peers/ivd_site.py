@@ -27,12 +27,11 @@ The peer prints "READY <port>" and ends when its standard input closes.
 import base64
 import html
 import json
-import os
-import signal
-import ssl
 import sys
 import threading
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
+
+from peer_server import serve
 from urllib.parse import parse_qs, urlparse
 
 log_path = sys.argv[1]
@@ -341,21 +340,4 @@ class Handler(BaseHTTPRequestHandler):
             self.send(404, "yok", "text/plain; charset=utf-8")
 
 
-server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-server.daemon_threads = True
-if pem:
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(pem)
-    # The handshake runs in the request's thread: a stalled client holds up only itself.
-    server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
-signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
-print("READY %d" % server.socket.getsockname()[1], flush=True)
-
-
-def watch():
-    sys.stdin.read()
-    os._exit(0)
-
-
-threading.Thread(target=watch, daemon=True).start()
-server.serve_forever(poll_interval=0.2)
+serve(Handler, certificate=pem, handshake_in_request=True)

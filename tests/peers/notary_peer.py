@@ -22,13 +22,12 @@ The scenario (JSON) may set:
 The peer prints "READY <port>" and ends when its standard input closes.
 """
 import json
-import os
-import signal
-import ssl
 import sys
 import threading
 import xml.etree.ElementTree as ET
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
+
+from peer_server import serve
 from xml.sax.saxutils import escape
 
 SOAP12 = "http://www.w3.org/2003/05/soap-envelope"
@@ -254,20 +253,4 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(reply)
 
 
-server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-server.daemon_threads = True
-if certificate:
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(certificate)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
-print("READY %d" % server.socket.getsockname()[1], flush=True)
-
-
-def watch():
-    sys.stdin.read()
-    os._exit(0)
-
-
-threading.Thread(target=watch, daemon=True).start()
-server.serve_forever(poll_interval=0.2)
+serve(Handler, certificate=certificate)

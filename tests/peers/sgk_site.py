@@ -26,7 +26,8 @@ import time
 from urllib.parse import urlparse
 
 import browser_site
-from browser_site import Handler, serve
+from browser_site import Handler
+from peer_server import serve
 
 RECORDER = """<script>
 function telvaranKayit(kind, target) {
