@@ -22,19 +22,14 @@ Every request is logged as one JSON line: method, path (with query), content typ
 the raw body in base64 (uploads are checked byte for byte from it).
 The peer prints "READY <port>" and ends when its standard input closes.
 """
-import base64
 import html
-import json
 import sys
-import threading
 import time
-from http.server import BaseHTTPRequestHandler
 
-from peer_server import serve
+from peer_server import RecordingHandler, serve
 from urllib.parse import parse_qs, urlparse
 
 log_path = sys.argv[1]
-lock = threading.Lock()
 
 PAGE = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>{title}</title></head><body>{body}</body></html>"
 
@@ -73,30 +68,8 @@ def results(page, last, delay):
             % (page, rows, disabled, page + 1, last, delay))
 
 
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
-
-    def record(self, body=b""):
-        entry = {"method": self.command, "path": self.path,
-                 "contentType": self.headers.get("Content-Type", ""),
-                 "cookie": self.headers.get("Cookie", ""),
-                 "body": base64.b64encode(body).decode("ascii")}
-        with lock, open(log_path, "a", encoding="utf-8") as log:
-            log.write(json.dumps(entry, ensure_ascii=False) + "\n")
-
-    def send(self, status, content, content_type="text/html; charset=utf-8", headers=()):
-        data = content.encode("utf-8")
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(data)))
-        self.send_header("Cache-Control", "no-store")
-        for name, value in headers:
-            self.send_header(name, value)
-        self.end_headers()
-        self.wfile.write(data)
+class Handler(RecordingHandler):
+    log_path = log_path
 
     def page(self, title, body):
         self.send(200, PAGE.format(title=title, body=body))

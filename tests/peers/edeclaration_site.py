@@ -41,9 +41,8 @@ import os
 import secrets
 import threading
 import time
-from http.server import BaseHTTPRequestHandler
 
-from peer_server import serve
+from peer_server import RecordingHandler, serve
 from urllib.parse import parse_qs, quote, urlparse
 
 arguments = argparse.ArgumentParser()
@@ -242,28 +241,8 @@ UPLOAD_FRAME = """
 """
 
 
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
-
-    def record(self, body=b""):
-        entry = {"method": self.command, "path": self.path,
-                 "contentType": self.headers.get("Content-Type", ""),
-                 "cookie": self.headers.get("Cookie", ""),
-                 "body": base64.b64encode(body).decode("ascii")}
-        with lock, open(log_path, "a", encoding="utf-8") as log:
-            log.write(json.dumps(entry, ensure_ascii=False) + "\n")
-
-    def send(self, status, content, content_type="text/html; charset=utf-8"):
-        data = content if isinstance(content, bytes) else content.encode("utf-8")
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(data)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(data)
+class Handler(RecordingHandler):
+    log_path = log_path
 
     def page(self, title, body):
         self.send(200, PAGE.format(title=title, body=body))

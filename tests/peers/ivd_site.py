@@ -24,20 +24,16 @@ each call by a POST to /internetvd/olay with {"name": ..., "args": [...], "field
 Every request is logged as one JSON line: method, path (with query), content type, cookie, body.
 The peer prints "READY <port>" and ends when its standard input closes.
 """
-import base64
 import html
 import json
 import sys
-import threading
-from http.server import BaseHTTPRequestHandler
 
-from peer_server import serve
+from peer_server import RecordingHandler, serve
 from urllib.parse import parse_qs, urlparse
 
 log_path = sys.argv[1]
 settings_path = sys.argv[2]
 pem = sys.argv[3] if len(sys.argv) > 3 else None
-lock = threading.Lock()
 
 DEFAULT_OFFICES = [["", "Seçiniz"], ["034251", "KADIKÖY"], ["006260", "ÇANKAYA"]]
 
@@ -260,30 +256,8 @@ def dispatch_answer(command, fields, config):
     return "<p>bilinmeyen komut %s</p>" % html.escape(command)
 
 
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
-
-    def record(self, body=b""):
-        entry = {"method": self.command, "path": self.path,
-                 "contentType": self.headers.get("Content-Type", ""),
-                 "cookie": self.headers.get("Cookie", ""),
-                 "body": base64.b64encode(body).decode("ascii")}
-        with lock, open(log_path, "a", encoding="utf-8") as log:
-            log.write(json.dumps(entry, ensure_ascii=False) + "\n")
-
-    def send(self, status, content, content_type="text/html; charset=utf-8", headers=()):
-        data = content if isinstance(content, bytes) else content.encode("utf-8")
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(data)))
-        self.send_header("Cache-Control", "no-store")
-        for name, value in headers:
-            self.send_header(name, value)
-        self.end_headers()
-        self.wfile.write(data)
+class Handler(RecordingHandler):
+    log_path = log_path
 
     def page(self, title, body):
         self.send(200, PAGE.format(title=title, body=body))
