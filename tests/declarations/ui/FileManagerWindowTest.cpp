@@ -79,12 +79,16 @@ TEST_F(FileManagerCommandTest, OperationEightOpensThePreFilledWindowAndAltF2Sear
     commandFile("[GIBEBeyanname]\r\nIslem=8\r\nKullaniciKodu=U1\r\nParola=p\r\nSifre=s\r\nVergiNo=1111111111\r\n"
                 "Tarih=1\r\nBaslangicGun=15\r\nBaslangicAy=3\r\nBaslangicYil=2018\r\nBitisGun=20\r\nBitisAy=4\r\n"
                 "BitisYil=2018\r\nIndir=0\r\n");
-    bool shown = false;
+    int shown = 0;
     Hooks().RunModal = [&](QDialog& Dialog) {
         auto* window = qobject_cast<TDialogTelvaranFileManager*>(&Dialog);
         ASSERT_NE(window, nullptr);
-        shown = true;
+        ++shown;
         activate(window);
+        // One at a time: the tray item brings this one forward instead of opening another.
+        EXPECT_TRUE(Hooks().IsWindowOpen(TrayItem::TrayFileManager));
+        EXPECT_TRUE(Hooks().OpenWindow(TrayItem::TrayFileManager));
+        EXPECT_EQ(shown, 1);
         // A window of its own in the task bar.
         EXPECT_EQ(window->parentWidget(), nullptr);
         EXPECT_TRUE(window->isWindow());
@@ -110,9 +114,9 @@ TEST_F(FileManagerCommandTest, OperationEightOpensThePreFilledWindowAndAltF2Sear
         window->reject();
     };
     run();
-    EXPECT_TRUE(shown);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(Hooks().IsWindowOpen(TrayItem::TrayFileManager));
     EXPECT_TRUE(balloons().isEmpty()) << balloons().join(u'\n').toStdString();
-    // The accountant handed in was recorded.
     EXPECT_FALSE(std::filesystem::exists(store().string() + ".Eski"));
 }
 
