@@ -56,6 +56,10 @@ before="$(cat "$folder/Telvaran.Conf")"
 HOME="$work/home" "$root/usr/bin/telvaran-setup" "$folder" >/dev/null 2>&1 || fail "telvaran-setup a second time"
 [ "$(cat "$folder/Telvaran.Conf")" = "$before" ] || fail "a second telvaran-setup changed Telvaran.Conf"
 cmp -s "$root/usr/lib/telvaran/Ravelkin" "$folder/Ravelkin" || fail "Ravelkin not renewed"
+# The desktop entry's start prepares the user's folder on first use and starts the copy there.
+out="$(HOME="$work/home" XDG_DATA_HOME= TELVARAN_APPDIR= "$root/usr/bin/telvaran" --version)" || fail "telvaran --version failed"
+[ "$out" = "Telvaran $version.0" ] || fail "telvaran --version printed '$out'"
+[ -x "$work/home/.local/share/telvaran/Telvaran" ] || fail "telvaran did not prepare ~/.local/share/telvaran"
 # Without a folder it says how it is used and changes nothing.
 if "$root/usr/bin/telvaran-setup" >"$work/usage.log" 2>&1; then fail "telvaran-setup without a folder succeeded"; fi
 grep -q 'Kullanım: telvaran-setup <klasör>' "$work/usage.log" || fail "no usage text: $(cat "$work/usage.log")"
