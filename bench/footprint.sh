@@ -94,4 +94,14 @@ for name, t in times.items():
 print(f'hand-over ratio Ravelkin/floor (medians): '
       f'{median["Ravelkin -> Telvaran"] / median["floor_launcher -> floor_tray"]:.2f}')
 PY
+# Wall times follow the machine's load; the instructions a launcher runs do not.
+if command -v valgrind >/dev/null; then
+  instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 | awk '/Collected :/ {print $NF}'
+  }
+  ravelkin_count="$(instructions "$zent/Ravelkin")"
+  floor_count="$(instructions "$zent/floor_launcher" "$floor_socket")"
+  echo "instructions of one hand-over (callgrind, launcher only): Ravelkin $ravelkin_count," \
+    "floor_launcher $floor_count, ratio $(awk -v a="$ravelkin_count" -v b="$floor_count" 'BEGIN {printf "%.2f", a / b}')"
+fi
 kill -0 "$telvaran" || { echo "Telvaran ended during the run" >&2; exit 1; }
