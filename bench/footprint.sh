@@ -44,6 +44,9 @@ zent="$app/drive_c/Zent"
 cp "$bin/Ravelkin" "$bin/floor_launcher" "$zent/"
 : > "$zent/Ravelkin.001"
 
+# A program file just linked is still dirty in the page cache, and smaps counts its mapped pages as
+# the process's private dirty memory until they are written back: write them first.
+sync "$bin/Telvaran" "$bin/floor_tray"
 start_tray_session
 "$bin/Telvaran" &
 telvaran=$!
