@@ -21,6 +21,7 @@ packages=(
   libxml2-dev libfreexl-dev
   libcanberra-dev sound-theme-freedesktop
   chromium chromium-driver iproute2
+  dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,8 +2,14 @@
 # Prepares a program folder for the tray program on the embedded default configuration:
 #   prepare-appdir.sh <folder>
 # Drive C: is a folder beside it holding empty Zent and ZentBri folders; existing files are kept.
+# The default files come from the repository, or from TELVARAN_DEFAULTS_DIR (Telvaran.Conf,
+# Telvaran.Tpl and VendorSchema.sql in one folder, as the package installs them).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+defaults="${TELVARAN_DEFAULTS_DIR:-}"
+default_conf="${defaults:-$root/config}/Telvaran.Conf"
+default_tpl="${defaults:-$root/config}/Telvaran.Tpl"
+vendor_schema="${defaults:-$root/src/vendorlink/sql}/VendorSchema.sql"
 appdir="$1"
 drive_c="$appdir/drive_c"
 mkdir -p "$appdir" "$drive_c/Zent" "$drive_c/ZentBri"
@@ -18,12 +24,12 @@ if [ ! -e "$appdir/Telvaran.Conf" ]; then
     (umask 077 && openssl genpkey -algorithm ed25519 -out "$appdir/update-signing.pem")
   fi
   update_key="$(openssl pkey -in "$appdir/update-signing.pem" -pubout -outform DER | tail -c 32 | base64 -w0)"
-  sed "s|^UpdateKey=.*|UpdateKey=$update_key|" "$root/config/Telvaran.Conf" > "$appdir/Telvaran.Conf.new"
+  sed "s|^UpdateKey=.*|UpdateKey=$update_key|" "$default_conf" > "$appdir/Telvaran.Conf.new"
   chmod 0640 "$appdir/Telvaran.Conf.new"
   mv "$appdir/Telvaran.Conf.new" "$appdir/Telvaran.Conf"
 fi
 # The HTML template of the support e-mail.
-[ -e "$appdir/Telvaran.Tpl" ] || cp "$root/config/Telvaran.Tpl" "$appdir/Telvaran.Tpl"
+[ -e "$appdir/Telvaran.Tpl" ] || cp "$default_tpl" "$appdir/Telvaran.Tpl"
 if [ ! -e "$appdir/Telvaran.Drives" ]; then
   printf '[Drives]\nC=%s\nZ=/\n' "$drive_c" > "$appdir/Telvaran.Drives"
 fi
@@ -38,7 +44,7 @@ fi
 # an empty one (SQLite makes it when the program opened a missing file) is made again.
 if [ ! -s "$appdir/Telvaran.db" ]; then
   rm -f "$appdir/Telvaran.db.new"
-  sqlite3 "$appdir/Telvaran.db.new" < "$root/src/vendorlink/sql/VendorSchema.sql"
+  sqlite3 "$appdir/Telvaran.db.new" < "$vendor_schema"
   mv "$appdir/Telvaran.db.new" "$appdir/Telvaran.db"
 fi
 # The demo's own registry hive: the vendor registers a workstation only with a support-module id.

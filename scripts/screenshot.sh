@@ -4,14 +4,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 out="${1:-$TELVARAN_BUILD/screenshots}"
-extra=(xvfb xauth trayer x11-apps imagemagick xdotool)
-missing=()
-for p in "${extra[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
-fi
+source "$TELVARAN_ROOT/scripts/tray-session.sh"
+need_packages xvfb xauth trayer x11-apps imagemagick xdotool
 [ -x "$TELVARAN_BUILD/bin/Telvaran" ] || "$TELVARAN_ROOT/scripts/build.sh"
 
 work="$(mktemp -d)"
@@ -27,16 +21,8 @@ chmod 700 "$work/run"
 "$TELVARAN_ROOT/scripts/prepare-appdir.sh" "$work/app"
 export TELVARAN_APPDIR="$work/app" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config"
 export TELVARAN_REGISTRY_DIR="$work/registry" TELVARAN_NOTIFY_LOG="$work/notify.log" Zent=001
-unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
 
-display=":$((90 + RANDOM % 9))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp &
-pids+=($!)
-export DISPLAY="$display" QT_QPA_PLATFORM=xcb
-sleep 1
-trayer --edge bottom --align right --widthtype pixel --width 120 --height 32 --transparent false &
-pids+=($!)
-sleep 1
+start_tray_session
 "$TELVARAN_BUILD/bin/Telvaran" &
 pids+=($!)
 for _ in $(seq 100); do
@@ -45,7 +31,7 @@ for _ in $(seq 100); do
 done
 sleep 2
 
-shot() { xwd -root -display "$display" | convert xwd:- "$out/$1"; echo "$out/$1"; }
+shot() { xwd -root -display "$DISPLAY" | convert xwd:- "$out/$1"; echo "$out/$1"; }
 # The tray icon sits at the right end of trayer's bar.
 xdotool mousemove 1010 752 click 3
 sleep 1

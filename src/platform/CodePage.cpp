@@ -79,6 +79,33 @@ std::string convert(std::string_view in, const char* from, const char* to, std::
     return out;
 }
 
+bool isAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// UTF-16 text whose every unit is ASCII, as those bytes; nullopt for anything else (an odd length too).
+std::optional<std::string> asciiFromUtf16(std::string_view bytes, bool bigEndian) {
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
+    std::string out(bytes.size() / 2, '\0');
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const char low = bytes[2 * i + (bigEndian ? 1 : 0)];
+        const char high = bytes[2 * i + (bigEndian ? 0 : 1)];
+        if (high != '\0' || static_cast<unsigned char>(low) >= 0x80)
+            return std::nullopt;
+        out[i] = low;
+    }
+    return out;
+}
+
+std::string asciiToUtf16(std::string_view ascii, bool bigEndian) {
+    std::string out(ascii.size() * 2, '\0');
+    for (std::size_t i = 0; i < ascii.size(); ++i)
+        out[2 * i + (bigEndian ? 1 : 0)] = ascii[i];
+    return out;
+}
+
 } // namespace
 
 std::optional<CodePage> codePageFromNumber(int number) {
@@ -98,13 +125,22 @@ std::optional<CodePage> codePageFromNumber(int number) {
     }
 }
 
+// ASCII reads the same in every page here. Taking it without iconv spares loading a converter module
+// for the page (a dlopen), which is a good part of the launcher's whole run.
 std::string decode(std::string_view bytes, CodePage from, bool utf16BigEndian) {
+    if (from != CodePage::Utf16LE && isAscii(bytes))
+        return std::string(bytes);
+    if (from == CodePage::Utf16LE)
+        if (auto ascii = asciiFromUtf16(bytes, utf16BigEndian))
+            return std::move(*ascii);
     const std::size_t unit = from == CodePage::Utf16LE ? 2 : 1;
     return convert(bytes, iconvName(from, utf16BigEndian), "UTF-8", kReplacementUtf8,
                    [unit](const unsigned char*, std::size_t) { return unit; });
 }
 
 std::string encode(std::string_view utf8, CodePage to, bool utf16BigEndian) {
+    if (isAscii(utf8))
+        return to == CodePage::Utf16LE ? asciiToUtf16(utf8, utf16BigEndian) : std::string(utf8);
     std::string_view question = "?";
     if (to == CodePage::Utf16LE)
         question = utf16BigEndian ? std::string_view("\0?", 2) : std::string_view("?\0", 2);

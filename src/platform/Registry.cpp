@@ -173,6 +173,22 @@ bool Registry::writeBinary(std::string_view key, std::string_view name,
     });
 }
 
+bool Registry::replaceString(std::string_view key, std::string_view name, std::string_view value) {
+    return modify([&](hive::Hive& hive) {
+        if (const hive::Key* found = hive.find(hive::normalizeKey(key))) {
+            const hive::Value* current = found->find(name);
+            if (current && current->name == name && current->type == hive::ValueType::String &&
+                current->bytes == value)
+                return Edit::Unchanged;
+        }
+        hive::Key& target = hive.ensure(hive::normalizeKey(key));
+        std::erase_if(target.values, [&](const hive::Value& v) { return hive::sameName(v.name, name); });
+        target.values.push_back(
+            hive::Value{std::string(name), hive::ValueType::String, std::string(value), 0});
+        return Edit::Changed;
+    });
+}
+
 bool Registry::deleteValue(std::string_view key, std::string_view name) {
     return modify([&](hive::Hive& hive) {
         hive::Key* found = hive.find(hive::normalizeKey(key));

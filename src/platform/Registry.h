@@ -49,6 +49,10 @@ public:
     bool writeBinary(std::string_view key, std::string_view name, const std::vector<std::uint8_t>& value);
     // False when the value did not exist or the hive could not be written.
     bool deleteValue(std::string_view key, std::string_view name);
+    // Deletes the value and writes it anew as a string under the name as given, in one change of the
+    // hive. When the key already holds exactly that (same name, type and text) nothing is written:
+    // a value rewritten on every request costs two synced file writes each time.
+    bool replaceString(std::string_view key, std::string_view name, std::string_view value);
 
 private:
     enum class Edit { Failed, Unchanged, Changed };

@@ -89,6 +89,48 @@ TEST(CodePage, UnmappableCharactersEncodeAsQuestionMarks) {
     EXPECT_EQ(encode("ab\xC3", CodePage::Cp1254), "ab?");
 }
 
+// Plain ASCII is taken without iconv; it must read exactly as the converter reads it, and anything
+// past ASCII (even a UTF-16 unit whose high byte is zero) must still go through the converter.
+TEST(CodePage, AsciiReadsTheSameInEveryPage) {
+    std::string ascii;
+    for (int c = 0; c < 0x80; ++c)
+        ascii.push_back(static_cast<char>(c));
+    std::string utf16le, utf16be;
+    for (char c : ascii) {
+        utf16le += {c, '\0'};
+        utf16be += {'\0', c};
+    }
+    for (CodePage page : {CodePage::Utf8, CodePage::Cp857, CodePage::Cp1254, CodePage::Iso8859_9}) {
+        EXPECT_EQ(decode(ascii, page), ascii) << int(page);
+        EXPECT_EQ(encode(ascii, page), ascii) << int(page);
+    }
+    EXPECT_EQ(decode(utf16le, CodePage::Utf16LE), ascii);
+    EXPECT_EQ(decode(utf16be, CodePage::Utf16LE, true), ascii);
+    EXPECT_EQ(encode(ascii, CodePage::Utf16LE), utf16le);
+    EXPECT_EQ(encode(ascii, CodePage::Utf16LE, true), utf16be);
+}
+
+TEST(CodePage, TextJustPastAsciiIsStillConverted) {
+    struct Case {
+        std::string bytes;
+        CodePage page;
+        bool bigEndian;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"a\0\xE7\0b\0"s, CodePage::Utf16LE, false, "açb"}, // U+00E7: high byte zero, low byte not ASCII
+        {"\0a\0\xE7"s, CodePage::Utf16LE, true, "aç"},
+        {"a\0\x01\x01"s, CodePage::Utf16LE, false, "aā"}, // low byte ASCII, high byte not zero
+        {"C:\\Zent\\M\xFC\xFE"s, CodePage::Cp1254, false, "C:\\Zent\\Müş"},
+        {"x\x80"s, CodePage::Cp1254, false, "x€"},
+        {"x\x7F\x80"s, CodePage::Cp857, false, "x\x7F\u00C7"}, // DEL, then Ç
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decode(c.bytes, c.page, c.bigEndian), c.utf8) << c.utf8;
+        EXPECT_EQ(encode(c.utf8, c.page, c.bigEndian), c.bytes) << c.utf8;
+    }
+}
+
 TEST(CodePage, EmptyText) {
     EXPECT_EQ(decode("", CodePage::Cp1254), "");
     EXPECT_EQ(encode("", CodePage::Utf16LE), "");

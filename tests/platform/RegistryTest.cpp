@@ -2,6 +2,8 @@
 
 #include "support/TempDir.h"
 
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -135,6 +137,39 @@ TEST_F(RegistryTest, DeleteValue) {
     EXPECT_EQ(hkcu().readString(kKey, "GUId"), "{a}");
     EXPECT_FALSE(hkcu().deleteValue(kKey, "TerminalNo"));
     EXPECT_FALSE(hkcu().deleteValue("\\No\\Such\\Key", "TerminalNo"));
+}
+
+// What the tray program does with each hand-over: the value deleted and written anew, and no write at
+// all when it already holds the same (the hive file is then the very same file).
+TEST_F(RegistryTest, ReplaceStringWritesOnlyWhatChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(Registry&)> before;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"no hive yet", [](Registry&) {}, true},
+        {"other value", [](Registry& r) { r.writeString(kKey, "TerminalNo", "002"); }, true},
+        {"same text", [](Registry& r) { r.writeString(kKey, "TerminalNo", "005"); }, false},
+        {"same text as a number", [](Registry& r) { r.writeDWord(kKey, "TerminalNo", 5); }, true},
+        {"same text, other name case", [](Registry& r) { r.writeString(kKey, "TERMINALNO", "005"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(fFolder);
+        Registry registry = hkcu();
+        registry.writeString(kKey, "GUId", "{a}");
+        c.before(registry);
+        struct stat before {};
+        ::stat(registry.hiveFile().c_str(), &before);
+
+        ASSERT_TRUE(hkcu().replaceString(kKey, "TerminalNo", "005"));
+        EXPECT_EQ(hkcu().valueNames(kKey), (std::vector<std::string>{"GUId", "TerminalNo"}));
+        EXPECT_EQ(hkcu().readString(kKey, "terminalno"), "005");
+        struct stat after {};
+        ASSERT_EQ(::stat(registry.hiveFile().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.rewritten); // every write renames a new file into place
+    }
 }
 
 TEST_F(RegistryTest, MissingHiveReadsEmptyAndReadsCreateNothing) {

@@ -219,9 +219,8 @@ void TFormTelvaran::StartRole() {
 
 void TFormTelvaran::TakeHandOver(const QString& terminalNo, const QString& siblingFolder) {
     Overrides::setTerminalNo(terminalNo);
-    Registry registry(RegistryRoot::CurrentUser);
-    registry.deleteValue("\\SoftWare\\Telvaran", "TerminalNo");
-    registry.writeString("\\SoftWare\\Telvaran", "TerminalNo", terminalNo.toStdString());
+    Registry(RegistryRoot::CurrentUser)
+        .replaceString("\\SoftWare\\Telvaran", "TerminalNo", terminalNo.toStdString());
     Overrides::setSiblingFolder(siblingFolder);
 }
 
