@@ -68,7 +68,7 @@ QJsonObject findingJson(const CheckFinding& finding) {
 
 QString sectionRule(const CommandWord& command) {
     switch (command.section) {
-    case CommandSection::None: return QStringLiteral("none");
+    case CommandSection::None: return {};
     case CommandSection::Word: return QStringLiteral("`[") + command.Word() + QStringLiteral("]` always");
     case CommandSection::Matched: return QStringLiteral("the matched section");
     case CommandSection::WordAndMatched:
@@ -198,8 +198,10 @@ QString CommandKeysList(bool markdown) {
             out << QStringLiteral("#### `") + command.Word() + u'`';
             out << QString();
             QString about = table ? table->Summary : QStringLiteral("Not in this build.");
-            about += QStringLiteral(" Handler `") + command.Handler() + QStringLiteral("`; keys read from ") +
-                     sectionRule(command) + u'.';
+            about += QStringLiteral(" Handler `") + command.Handler() + u'`' +
+                     (command.section == CommandSection::None
+                          ? QStringLiteral("; reads no keys.")
+                          : QStringLiteral("; keys read from ") + sectionRule(command) + u'.');
             if (table && !table->Keys.isEmpty())
                 about += table->ThroughCommandKey ? QStringLiteral(" Read through `ReadCommandKey`: a value ends at its first `;`.")
                                                   : QStringLiteral(" Read one by one: a `;` stays in the value.");

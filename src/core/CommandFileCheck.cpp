@@ -154,8 +154,20 @@ void checkKeys(CheckedSection& section, const CommandWord& command, const Comman
         checked.FromDefault = written.isEmpty() && !key.Default.isEmpty();
         if (table.ThroughCommandKey && written.contains(u';')) {
             checked.Written = written;
-            section.Findings << warning(QStringLiteral("value-cut"), fill(core_texts::CheckValueCut, {key.Name, checked.Value}),
+            section.Findings << warning(QStringLiteral("value-cut"),
+                                        fill(core_texts::CheckValueCut, {key.Name, written.section(u';', 0, 0).trimmed()}),
                                         key.Name, written);
+        }
+        if (table.ThroughCommandKey) {
+            // What follows a ";" reads as a piece of its own: "Aciklama=a;Parola=b" sets Parola
+            // when Aciklama comes first.
+            QString own = written.section(u';', 0, 0).trimmed();
+            if (own.isEmpty())
+                own = key.Default;
+            if (checked.Value != own)
+                section.Findings << warning(QStringLiteral("value-taken"),
+                                            fill(core_texts::CheckValueTaken, {key.Name, checked.Value}), key.Name,
+                                            checked.Value);
         }
         checkPath(key, checked, resolve, section.Findings);
         if (!written.isEmpty() || checked.FromDefault)
@@ -163,9 +175,16 @@ void checkKeys(CheckedSection& section, const CommandWord& command, const Comman
     }
     // Keys the handler takes from the command word's section whatever section matched.
     for (const QString& name : table.WordSectionKeys) {
+        if (command.Word() == section.KeySection)
+            continue;
         const QString value = qstr(file.readString(str(command.Word()), str(name))).trimmed();
-        if (!value.isEmpty() && command.Word() != section.KeySection)
+        if (!value.isEmpty())
             section.Keys << CheckedKey{name, value, false, {}, command.Word(), {}};
+        if (value != values.value(name))
+            section.Findings << warning(QStringLiteral("word-section-value"),
+                                        fill(core_texts::CheckWordSectionValue,
+                                             {name, command.Word(), value, values.value(name)}),
+                                        name, value);
     }
 
     section.Missing = table.missing(values);

@@ -37,6 +37,8 @@ inline constexpr char16_t CheckNoKeysRead[] = u"| anahtarını bu komut okumaz."
 inline constexpr char16_t CheckUnknownKey[] = u"| anahtarını bu komut okumaz; en yakın anahtar: |."; // key, nearest
 inline constexpr char16_t CheckSilentMissing[] = u"| değer(ler)i boş: komut hiçbir şey yapmaz."; // key names
 inline constexpr char16_t CheckValueCut[] = u"| değeri \";\" işaretinde kesilir; kullanılacak değer: \"|\"."; // key, value
+inline constexpr char16_t CheckValueTaken[] =
+    u"| değeri başka bir anahtarın \";\" işaretinden sonraki kısmından okunur: \"|\"."; // key, value
 inline constexpr char16_t CheckDriveUnresolved[] = u"| yolu bu bilgisayarda çözülemiyor (sürücü eşlemesinde yok): |"; // key, path
 inline constexpr char16_t CheckNoDrive[] = u"| yolu tam bir Windows yolu değil: |"; // key, path
 inline constexpr char16_t CheckSourceMissing[] = u"| dosyası bulunamadı: | (|)"; // key, path, native path
@@ -45,6 +47,8 @@ inline constexpr char16_t CheckInvalidBytes[] = u"Satır |: ANSI kod sayfasında
 inline constexpr char16_t CheckRepeatedSection[] = u"Bu bölüm adı | satırında da var; yalnızca ilki okunur."; // line
 inline constexpr char16_t CheckSameKeys[] =
     u"Bu komut anahtarlarını her zaman [|] bölümünden okur; | satırındaki bölüm de aynı anahtarlarla çalışır."; // section, line
+inline constexpr char16_t CheckWordSectionValue[] =
+    u"| değeri komutun kendisi için [|] bölümünden okunur (\"|\"); bu bölümdeki değer (\"|\") yalnızca işte kullanılır."; // key, section, values
 inline constexpr char16_t CheckKeysElsewhere[] =
     u"Bu bölümdeki anahtarlar okunmaz; komut anahtarlarını [|] bölümünden okur."; // section
 inline constexpr char16_t CheckKeySectionMissing[] = u"[|] bölümü dosyada yok."; // section

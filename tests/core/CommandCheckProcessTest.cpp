@@ -71,7 +71,7 @@ TEST_F(CommandCheckProcessTest, AFileForEveryCommandWordPassesOnceItsRequiredKey
         QStringList lines{u'[' + word + u']'};
         Result result;
         for (int round = 0; round < 4; ++round) {
-            result = checkFile((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toStdString());
+            result = checkFile(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toStdString());
             ASSERT_EQ(result.json.value(u"sections").toArray().size(), 1) << result.out.toStdString();
             const QJsonObject only = section(result, 0);
             EXPECT_EQ(only.value(u"command").toString(), word);
@@ -115,8 +115,9 @@ TEST_P(CommandCheckProcessCases, ReportsTheFindingOfTheSubsystemsTables) {
     const QJsonObject found = finding(section(result, 0), QString::fromUtf8(c.kind));
     ASSERT_FALSE(found.isEmpty()) << result.out.toStdString();
     EXPECT_EQ(found.value(u"key").toString(), QString::fromUtf8(c.key));
-    if (*c.text)
+    if (*c.text) {
         EXPECT_EQ(found.value(u"text").toString(), QString::fromUtf8(c.text));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProcessCase{"TaxOfficeQueryNeedsItsTarget", "[IVDPOSSorgulama]\r\nKullaniciKodu=1\r\nParola=2\r\nSifre=3\r\n", 1,
                     "missing-keys", "HedefDosya", "HedefDosya değer(ler)i tanımsız ya da boş !"},
         ProcessCase{"MisspeltSiteKey",
-                    "[SGKVizite]\r\nKullaniciKodu=1\r\nIsYeriKodu=2\r\nSistemSifresi=3\r\nIsYeriSifresi=4\r\n"
-                    "TCKimlikNo=5\r\nKullaniciKdu=1\r\n",
+                    "[SGKVizite]\r\nKullaniciKodu=1\r\nIsYeriKodu=2\r\nIsYeriSifresi=4\r\nTCKimlikNo=5\r\nKullaniciKdu=1\r\n",
                     0, "unknown-key", "KullaniciKdu", ""},
         ProcessCase{"SemicolonInASiteValue",
                     "[IVDSitesi]\r\nKullaniciKodu=1\r\nParola=ab;c\r\nSifre=3\r\n", 0, "value-cut", "Parola",
@@ -151,6 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
         ProcessCase{"MissingAttachment", "[EPostaGonder]\r\nDosya1=C:\\Zent\\yok.zip\r\n", 1, "source-missing", "Dosya1", ""},
         ProcessCase{"TargetFolderMissing", "[IESurumu]\r\nHedefDosya=C:\\Yok\\ie.txt\r\n", 1, "target-folder-missing",
                     "HedefDosya", ""},
+        ProcessCase{"DeclarationOperationFromTheWordSection",
+                    "[GIBEBeyanname2]\r\nIslem=9\r\nKullaniciKodu=1\r\nParola=2\r\nSifre=3\r\n[GIBEBeyanname]\r\nIslem=8\r\n"
+                    "KullaniciKodu=1\r\nParola=2\r\nSifre=3\r\n",
+                    0, "word-section-value", "Islem",
+                    "Islem değeri komutun kendisi için [GIBEBeyanname] bölümünden okunur (\"8\"); bu bölümdeki değer "
+                    "(\"9\") yalnızca işte kullanılır."},
         ProcessCase{"InvalidAnsiBytes", "[Guncelle]\r\nUygulama=ZENT\x8e\r\n", 0, "invalid-bytes", "", ""}),
     [](const ::testing::TestParamInfo<ProcessCase>& info) { return std::string(info.param.name); });
 
@@ -246,7 +252,7 @@ TEST_F(CommandCheckProcessTest, TheReadmeListsTheKeysAsTheProgramDoes) {
     EXPECT_EQ(text.mid(from + begin.size(), to - from - begin.size()), result.out)
         << "run scripts/update-readme-keys.sh";
     for (const CommandWord& command : CommandTable())
-        EXPECT_TRUE(result.out.contains("#### `" + QByteArray(command.word) + '`')) << command.word;
+        EXPECT_TRUE(result.out.contains(QByteArray(QByteArray("#### `") + command.word + '`'))) << command.word;
 }
 
 } // namespace
