@@ -1,6 +1,7 @@
 #include "core/CoreCommands.h"
 
 #include "core/CommandContext.h"
+#include "core/CommandKeys.h"
 #include "core/CoreHooks.h"
 #include "core/Dispatcher.h"
 #include "core/Identity.h"
@@ -43,7 +44,7 @@ void CmdUpDates(CommandContext& context) {
 }
 
 void CmdDownLoads(CommandContext& context) {
-    const QString moduleCode = context.ReadKey(QStringLiteral("Uygulama"));
+    const QString moduleCode = UpdateCommandKeys().read(context).value(QStringLiteral("Uygulama"));
     if (moduleCode.isEmpty())
         return;
     if (!Hooks().RunUpdates)
@@ -64,7 +65,7 @@ void CmdRemoteAssistance(CommandContext& context) {
 
 void CmdIEVersion(CommandContext& context) {
     try {
-        const QString target = context.ReadKey(QStringLiteral("HedefDosya"));
+        const QString target = IEVersionCommandKeys().read(context).value(QStringLiteral("HedefDosya"));
         if (target.isEmpty())
             return;
         const QString path = Identity::nativePath(target);

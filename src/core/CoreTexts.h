@@ -31,6 +31,51 @@ inline constexpr char16_t UnknownFailure[] = u"Bilinmeyen hata";
 // Local log: jobs that had not stopped when the program had to end.
 inline constexpr char16_t JobsNotStopped[] = u"Kapanışta durmayan işler: ";
 
+// The command-file checker ("Telvaran --check"); "|" is replaced as noted, in order.
+inline constexpr char16_t CheckNearestCommand[] = u"En yakın komut sözcüğü: | (büyük/küçük harf ya da bir harf farklı)."; // word
+inline constexpr char16_t CheckNoKeysRead[] = u"| anahtarını bu komut okumaz."; // key
+inline constexpr char16_t CheckUnknownKey[] = u"| anahtarını bu komut okumaz; en yakın anahtar: |."; // key, nearest
+inline constexpr char16_t CheckSilentMissing[] = u"| değer(ler)i boş: komut hiçbir şey yapmaz."; // key names
+inline constexpr char16_t CheckValueCut[] = u"| değeri \";\" işaretinde kesilir; kullanılacak değer: \"|\"."; // key, value
+inline constexpr char16_t CheckValueTaken[] =
+    u"| değeri başka bir anahtarın \";\" işaretinden sonraki kısmından okunur: \"|\"."; // key, value
+inline constexpr char16_t CheckDriveUnresolved[] = u"| yolu bu bilgisayarda çözülemiyor (sürücü eşlemesinde yok): |"; // key, path
+inline constexpr char16_t CheckNoDrive[] = u"| yolu tam bir Windows yolu değil: |"; // key, path
+inline constexpr char16_t CheckSourceMissing[] = u"| dosyası bulunamadı: | (|)"; // key, path, native path
+inline constexpr char16_t CheckTargetFolderMissing[] = u"| için hedef klasör yok ya da yazılamıyor: | (|)"; // key, path, native folder
+inline constexpr char16_t CheckInvalidBytes[] = u"Satır |: ANSI kod sayfasında (|) geçersiz bayt(lar) var."; // line, page
+inline constexpr char16_t CheckRepeatedSection[] = u"Bu bölüm adı | satırında da var; yalnızca ilki okunur."; // line
+inline constexpr char16_t CheckSameKeys[] =
+    u"Bu komut anahtarlarını her zaman [|] bölümünden okur; | satırındaki bölüm de aynı anahtarlarla çalışır."; // section, line
+inline constexpr char16_t CheckWordSectionValue[] =
+    u"| değeri komutun kendisi için [|] bölümünden okunur (\"|\"); bu bölümdeki değer (\"|\") yalnızca işte kullanılır."; // key, section, values
+inline constexpr char16_t CheckKeysElsewhere[] =
+    u"Bu bölümdeki anahtarlar okunmaz; komut anahtarlarını [|] bölümünden okur."; // section
+inline constexpr char16_t CheckKeySectionMissing[] = u"[|] bölümü dosyada yok."; // section
+inline constexpr char16_t CheckRepeatedKey[] = u"| anahtarı bölümde birden çok kez var; ilki kullanılır."; // key
+inline constexpr char16_t CheckFileMissing[] = u"Komut dosyası bulunamadı (|) !"; // path
+inline constexpr char16_t CheckFileUnreadable[] = u"Komut dosyası okunamadı (|) !"; // path
+inline constexpr char16_t CheckHeaderFile[] = u"Komut dosyası: |"; // path
+inline constexpr char16_t CheckHeaderNative[] = u"Bu bilgisayarda: |"; // native path
+inline constexpr char16_t CheckHeaderTerminal[] = u"Terminal numarası: |";
+inline constexpr char16_t CheckHeaderCodePage[] = u"ANSI kod sayfası: |";
+inline constexpr char16_t CheckNoSections[] = u"Dosyada bölüm yok; çalışacak komut yok.";
+inline constexpr char16_t CheckSectionHeader[] = u"[|] (satır |)"; // section, line
+inline constexpr char16_t CheckSectionCommand[] = u"Komut: | (|)"; // word, handler
+inline constexpr char16_t CheckSectionKeysFrom[] = u"Anahtarlar [|] bölümünden okunur."; // section
+inline constexpr char16_t CheckSectionNoKeys[] = u"Bu komut anahtar okumaz.";
+inline constexpr char16_t CheckKeyDefault[] = u"(varsayılan)";
+inline constexpr char16_t CheckKeyEmpty[] = u"(boş)";
+inline constexpr char16_t CheckErrorLabel[] = u"HATA";
+inline constexpr char16_t CheckWarningLabel[] = u"UYARI";
+inline constexpr char16_t CheckRuns[] = u"Sonuç: çalışır.";
+inline constexpr char16_t CheckDoesNotRun[] = u"Sonuç: çalışmaz.";
+inline constexpr char16_t CheckSummary[] = u"| bölümden | tanesi çalışır, | tanesi çalışmaz."; // all, running, not
+inline constexpr char16_t CheckUsage[] =
+    u"Kullanım: Telvaran --check [dosya] [--terminal NNN] [--json]\n"
+    u"          Telvaran --check --list-keys [--markdown]";
+inline constexpr char16_t CheckBadArguments[] = u"Geçersiz argüman: |"; // argument
+
 // Reports the areas' commands and jobs share; "|" is replaced as noted.
 inline constexpr char16_t MissingValues[] = u"| değer(ler)i tanımsız ya da boş !"; // key names
 inline constexpr char16_t FileNotFound[] = u"Dosya bulunamadı (|) !";              // path

@@ -1,5 +1,6 @@
 #include "core/Dispatcher.h"
 
+#include "core/CommandKeys.h"
 #include "core/CoreCommands.h"
 #include "core/CoreHooks.h"
 #include "core/DataModuleCommonTelvaran.h"
@@ -137,6 +138,7 @@ void CommandDispatcher::Dispatch(const CommandContext& context) {
 
 CommandDispatcher& InstallDispatcher(TDataModuleCommonTelvaran& module) {
     RegisterCoreCommands(false);
+    RegisterCoreCommandKeys();
     auto& dispatcher = installed();
     dispatcher = std::make_unique<CommandDispatcher>(module);
     CommandDispatcher* current = dispatcher.get();

@@ -1,6 +1,7 @@
 #include "declarations/GibKeys.h"
 
 #include "core/CommandContext.h"
+#include "core/CommandKeys.h"
 #include "declarations/DeclarationsTexts.h"
 #include "framework/StringConversions.h"
 #include "framework/Utils.h"
@@ -9,23 +10,48 @@ namespace telvaran {
 
 namespace {
 
-const QString kTarih = QStringLiteral("Tarih");
-const QString kTarihDefault = QStringLiteral("2");
-
 QString defaultOf(const QString& key) {
-    return key == kTarih ? kTarihDefault : QString();
+    const CommandKey* known = GibCommandKeys().find(key);
+    return known ? known->Default : QString();
 }
 
 } // namespace
 
+const CommandKeyTable& GibCommandKeys() {
+    static const CommandKeyTable table = [] {
+        CommandKeyTable t;
+        t.Word = QString::fromUtf16(kGibSection);
+        t.ThroughCommandKey = true;
+        for (const char* name : {"Islem", "KullaniciKodu", "Parola", "Sifre", "Dosya", "TCKimlikNo", "VergiNo",
+                                 "Kaynak", "Durum", "Tarih", "BaslangicGun", "BaslangicAy", "BaslangicYil", "BitisGun",
+                                 "BitisAy", "BitisYil", "Indir", "Beyanname"})
+            t.Keys.append({QString::fromLatin1(name), {}});
+        for (CommandKey& key : t.Keys) {
+            if (key.Name == QLatin1String("Tarih"))
+                key.Default = QStringLiteral("2");
+            if (key.Name == QLatin1String("Dosya"))
+                key.Path = KeyPathRole::Source;
+        }
+        // The handler takes the operation from the command word's section.
+        t.WordSectionKeys = {QStringLiteral("Islem")};
+        t.MissingRule = [](const TableKeyValues& values) {
+            std::map<QString, QString> given;
+            for (const auto& [key, value] : values.entries())
+                given[key] = value;
+            return TGibKeys::FromValues(given).MissingKeys();
+        };
+        t.Summary = QStringLiteral("e-Beyanname sitesinde beyanname gönderir, arar ve indirir.");
+        return t;
+    }();
+    return table;
+}
+
+void RegisterDeclarationsCommandKeys() {
+    RegisterCommandKeys(GibCommandKeys());
+}
+
 const QStringList& GibKeyNames() {
-    static const QStringList names{
-        QStringLiteral("Islem"),        QStringLiteral("KullaniciKodu"), QStringLiteral("Parola"),
-        QStringLiteral("Sifre"),        QStringLiteral("Dosya"),         QStringLiteral("TCKimlikNo"),
-        QStringLiteral("VergiNo"),      QStringLiteral("Kaynak"),        QStringLiteral("Durum"),
-        QStringLiteral("Tarih"),        QStringLiteral("BaslangicGun"),  QStringLiteral("BaslangicAy"),
-        QStringLiteral("BaslangicYil"), QStringLiteral("BitisGun"),      QStringLiteral("BitisAy"),
-        QStringLiteral("BitisYil"),     QStringLiteral("Indir"),         QStringLiteral("Beyanname")};
+    static const QStringList names = GibCommandKeys().names();
     return names;
 }
 
@@ -42,7 +68,7 @@ void TGibKeys::set(const QString& key, const QString& value) {
 }
 
 TGibKeys TGibKeys::FromCommand(const CommandContext& context, const QString& section) {
-    const CommandKeyValues values = context.ReadCommandKeys(section, GibKeyNames());
+    const TableKeyValues values = GibCommandKeys().read(context, section);
     TGibKeys keys;
     for (const QString& key : GibKeyNames())
         keys.set(key, values.value(key));

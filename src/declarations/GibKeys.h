@@ -10,9 +10,14 @@
 namespace telvaran {
 
 class CommandContext;
+struct CommandKeyTable;
 
 // The command section the e-declaration worker reads.
 inline constexpr char16_t kGibSection[] = u"GIBEBeyanname";
+
+// The command's keys, and their registration for the command-file checker.
+const CommandKeyTable& GibCommandKeys();
+void RegisterDeclarationsCommandKeys();
 
 // The worker's keys in the order it reads them (eighteen).
 const QStringList& GibKeyNames();

@@ -1,16 +1,18 @@
 #include "documents/ChartXml.h"
 
 #include "core/CommandContext.h"
+#include "core/CommandKeys.h"
+#include "core/CoreTexts.h"
 #include "core/Dispatcher.h"
 #include "core/Identity.h"
 #include "documents/CellDefinitionSplitter.h"
+#include "documents/DocumentCommandKeys.h"
 #include "documents/DocumentsTexts.h"
 #include "documents/XmlDocument.h"
 #include "framework/StringConversions.h"
 #include "framework/Threads.h"
 #include "framework/Utils.h"
 #include "framework/WaitWindow.h"
-#include "core/CoreTexts.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -75,13 +77,10 @@ QString ChartValue(const QString& value) {
 }
 
 QString FillChartXml(const QString& source, const QString& target, CodePage ansiCodePage) {
-    QStringList missing;
-    if (source.isEmpty())
-        missing << QStringLiteral("KaynakDosya");
-    if (target.isEmpty())
-        missing << QStringLiteral("HedefDosya");
+    const QString missing = FillXmlCommandKeys().missingMessage(
+        TableKeyValues({{QStringLiteral("KaynakDosya"), source}, {QStringLiteral("HedefDosya"), target}}));
     if (!missing.isEmpty())
-        return report(core_texts::MissingValues, missing.join(QStringLiteral(", ")));
+        return missing;
 
     const QString sourceNative = Identity::nativePath(source);
     if (sourceNative.isEmpty() || !QFileInfo(sourceNative).isFile())
@@ -136,8 +135,9 @@ QString FillChartXml(const QString& source, const QString& target, CodePage ansi
 }
 
 void CmdFillXML(CommandContext& context) {
-    const QString target = context.ReadKey(QStringLiteral("HedefDosya"));
-    const QString source = context.ReadKey(QStringLiteral("KaynakDosya"));
+    const TableKeyValues keys = FillXmlCommandKeys().read(context);
+    const QString target = keys.value(QStringLiteral("HedefDosya"));
+    const QString source = keys.value(QStringLiteral("KaynakDosya"));
     const CodePage ansi = context.identity().context().ansiCodePage;
     QString result;
     ShowWait(text(core_texts::PleaseWait), text(tt::PreparingFile), true);

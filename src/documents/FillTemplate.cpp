@@ -1,20 +1,22 @@
 #include "documents/FillTemplate.h"
 
 #include "core/CommandContext.h"
+#include "core/CommandKeys.h"
+#include "core/CoreTexts.h"
 #include "core/DataModuleCommonTelvaran.h"
 #include "core/Dispatcher.h"
 #include "core/Identity.h"
 #include "core/Overrides.h"
-#include "core/CoreTexts.h"
 #include "documents/CellDefinitionSplitter.h"
+#include "documents/DocumentCommandKeys.h"
+#include "documents/DocumentsTexts.h"
 #include "framework/Messages.h"
 #include "framework/StringConversions.h"
-#include "framework/Utils.h"
 #include "framework/Threads.h"
+#include "framework/Utils.h"
 #include "framework/WaitWindow.h"
 #include "platform/PrivateFiles.h"
 #include "platform/WinPath.h"
-#include "documents/DocumentsTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,10 +197,9 @@ void applyPageSetup(SpreadsheetWorkbook& workbook, const TFillTplKeys& keys,
 } // namespace
 
 TFillTplKeys ReadFillTplKeys(const CommandContext& context) {
+    const TableKeyValues values = FillTplCommandKeys().read(context);
     TFillTplKeys keys;
-    const auto read = [&](const char* key, QString& target) {
-        target = context.ReadKey(QLatin1String(key), target).trimmed();
-    };
+    const auto read = [&](const char* key, QString& target) { target = values.value(QLatin1String(key)); };
     read("SablonDosya", keys.SablonDosya);
     read("KayitDosya", keys.KayitDosya);
     read("KaynakDosya", keys.KaynakDosya);
@@ -322,8 +323,10 @@ std::optional<std::pair<int, int>> ParseTitleRows(const QString& value) {
 }
 
 bool RunFillTemplate(const TFillTplKeys& keys, const TFillTplEnvironment& environment) {
-    if (keys.KaynakDosya.isEmpty()) {
-        report(environment, fill(core_texts::MissingValues, QStringLiteral("KaynakDosya")));
+    const QString missing =
+        FillTplCommandKeys().missingMessage(TableKeyValues({{QStringLiteral("KaynakDosya"), keys.KaynakDosya}}));
+    if (!missing.isEmpty()) {
+        report(environment, missing);
         return false;
     }
     const TFillTplPaths paths = ResolveFillTplPaths(keys, environment);
@@ -458,6 +461,7 @@ bool OpenWorkbookInSpreadsheet(const QString& path) {
 
 void InstallSpreadsheetFill(TDataModuleCommonTelvaran& module) {
     (void)module;
+    RegisterDocumentsCommandKeys();
     RegisterCommandHandler(QStringLiteral("CmdFillTpl"),
                            [](CommandContext& context) { CmdFillTpl(context); });
 }

@@ -16,6 +16,7 @@
 #include "govsites/InternetTaxOfficeKeys.h"
 #include "govsites/InternetTaxOfficeScripts.h"
 #include "govsites/SiteAddress.h"
+#include "govsites/SiteCommandKeys.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 
@@ -192,7 +193,7 @@ void ThreadOpenIVD(const TOpenIVDRec& Rec, const TSiteKeys& Keys) {
 
 void OpenInternetTaxOfficeSite(CommandContext& Context, TWebSite Page) {
     const TOpenIVDRec rec{Context.keySection(), Page};
-    const TSiteKeys keys = TSiteKeys::FromCommand(Context, rec.Section, InternetTaxOfficeKeys(Page));
+    const TSiteKeys keys = TSiteKeys::FromCommand(Context, rec.Section, SiteCommandKeys(Page));
     ShowWait(text(core_texts::PleaseWait), InternetTaxOfficeWaitText(Page));
     RunThread([&] { ThreadOpenIVD(rec, keys); }, true);
     HideWait();

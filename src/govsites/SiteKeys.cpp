@@ -1,6 +1,7 @@
 #include "govsites/SiteKeys.h"
 
 #include "core/CommandContext.h"
+#include "core/CommandKeys.h"
 #include "core/CoreTexts.h"
 #include "core/Dispatcher.h"
 #include "framework/StringConversions.h"
@@ -8,14 +9,12 @@
 
 namespace telvaran {
 
-TSiteKeys TSiteKeys::FromCommand(const CommandContext& Context, const QString& Section, const QList<TSiteKey>& Keys) {
-    QStringList names;
-    for (const TSiteKey& key : Keys)
-        names << key.Name;
-    const CommandKeyValues values = Context.ReadCommandKeys(Section, names);
+TSiteKeys TSiteKeys::FromCommand(const CommandContext& Context, const QString& Section, const CommandKeyTable& Table) {
+    const TableKeyValues values = Table.read(Context, Section);
     TSiteKeys result;
-    result.fDefaults = Keys;
-    for (const TSiteKey& key : Keys)
+    for (const CommandKey& key : Table.Keys)
+        result.fDefaults.append({key.Name, key.Default});
+    for (const CommandKey& key : Table.Keys)
         result.Set(key.Name, values.value(key.Name));
     return result;
 }

@@ -10,6 +10,7 @@
 namespace telvaran {
 
 class CommandContext;
+struct CommandKeyTable;
 
 struct TSiteKey {
     QString Name;
@@ -20,9 +21,9 @@ class TSiteKeys {
 public:
     TSiteKeys() = default;
 
-    // Every key of the list from the section, read together as the command handlers do (a value
-    // ends at its first ";").
-    static TSiteKeys FromCommand(const CommandContext& Context, const QString& Section, const QList<TSiteKey>& Keys);
+    // Every key of the command's table from the section, as the table says they are read (the
+    // site commands: together, a value ends at its first ";").
+    static TSiteKeys FromCommand(const CommandContext& Context, const QString& Section, const CommandKeyTable& Table);
     // The listed keys from values given in memory (missing ones get their defaults).
     static TSiteKeys FromValues(const QList<TSiteKey>& Keys, const QList<std::pair<QString, QString>>& Values);
 

@@ -13,6 +13,7 @@
 #include "govsites/BrowserUpload.h"
 #include "govsites/GovSitesTexts.h"
 #include "govsites/LoginPageFile.h"
+#include "govsites/SiteCommandKeys.h"
 #include "govsites/SiteRun.h"
 
 #include <QFileInfo>
@@ -94,7 +95,7 @@ private:
 
 // The common start of every worker: the keys, or nothing after the missing-keys balloon.
 std::optional<TSiteKeys> ReadPageKeys(const CommandContext& Context, const QString& Section, TWebSite WebSite) {
-    TSiteKeys keys = TSiteKeys::FromCommand(Context, Section, SocialSecurityKeys(WebSite));
+    TSiteKeys keys = TSiteKeys::FromCommand(Context, Section, SiteCommandKeys(WebSite));
     if (ReportMissingKeys(keys.Missing(SocialSecurityRequiredKeys(WebSite))))
         return std::nullopt;
     PrepareSocialSecurityKeys(keys);

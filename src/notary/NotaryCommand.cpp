@@ -1,6 +1,7 @@
 #include "notary/NotaryCommand.h"
 
 #include "core/CommandContext.h"
+#include "core/CommandKeys.h"
 #include "core/CoreTexts.h"
 #include "core/Dispatcher.h"
 #include "core/Identity.h"
@@ -23,9 +24,7 @@ namespace {
 std::atomic<long long> gReadingPauseMs{2000};
 
 TNotaryKeys ReadNotaryKeys(const CommandContext& context) {
-    // Read as one joined text: a value ends at its first ";".
-    const CommandKeyValues values = context.ReadCommandKeys(
-        context.keySection(), {QStringLiteral("KullaniciKodu"), QStringLiteral("Parola"), QStringLiteral("KaynakDosya")});
+    const TableKeyValues values = NotaryCommandKeys().read(context);
     return {values.value(QStringLiteral("KullaniciKodu")), values.value(QStringLiteral("Parola")),
             values.value(QStringLiteral("KaynakDosya"))};
 }
@@ -37,15 +36,11 @@ void SetLedgerReadingPause(std::chrono::milliseconds pause) {
 }
 
 bool SubmitLedgers(const TNotaryKeys& keys, QStringList& unsent) {
-    QStringList missing;
-    if (keys.KullaniciKodu.isEmpty())
-        missing << QStringLiteral("KullaniciKodu");
-    if (keys.Parola.isEmpty())
-        missing << QStringLiteral("Parola");
-    if (keys.KaynakDosya.isEmpty())
-        missing << QStringLiteral("KaynakDosya");
+    const QString missing = NotaryCommandKeys().missingMessage(TableKeyValues({{QStringLiteral("KullaniciKodu"), keys.KullaniciKodu},
+                                                                              {QStringLiteral("Parola"), keys.Parola},
+                                                                              {QStringLiteral("KaynakDosya"), keys.KaynakDosya}}));
     if (!missing.isEmpty()) {
-        ShowCommandError(FillPlaceholders(text(core_texts::MissingValues), {missing.join(QStringLiteral(", "))}));
+        ShowCommandError(missing);
         return false;
     }
     const QString file = Identity::nativePath(keys.KaynakDosya);
@@ -89,8 +84,28 @@ void CmdTNBDefterTasdik(CommandContext& context) {
         ShowInformation(text(notary_texts::UnsentTaxpayers), unsent.join(QStringLiteral(", ")));
 }
 
+const CommandKeyTable& NotaryCommandKeys() {
+    static const CommandKeyTable table = [] {
+        CommandKeyTable t;
+        t.Word = QStringLiteral("TNBDefterTasdik");
+        // Read as one joined text: a value ends at its first ";".
+        t.ThroughCommandKey = true;
+        t.Keys = {{QStringLiteral("KullaniciKodu"), {}, true},
+                  {QStringLiteral("Parola"), {}, true},
+                  {QStringLiteral("KaynakDosya"), {}, true, KeyPathRole::Source}};
+        t.Summary = QStringLiteral("Defter listelerini noterler birliğine gönderir.");
+        return t;
+    }();
+    return table;
+}
+
+void RegisterNotaryCommandKeys() {
+    RegisterCommandKeys(NotaryCommandKeys());
+}
+
 void InstallNotary(TDataModuleCommonTelvaran& module) {
     (void)module;
+    RegisterNotaryCommandKeys();
     RegisterCommandHandler(QStringLiteral("CmdTNBDefterTasdik"),
                            [](CommandContext& context) { CmdTNBDefterTasdik(context); });
 }

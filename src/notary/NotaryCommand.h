@@ -7,6 +7,7 @@
 namespace telvaran {
 
 class CommandContext;
+struct CommandKeyTable;
 class TDataModuleCommonTelvaran;
 
 // "TNBDefterTasdik": submits the ledger file of the command's keys to the notary union behind the
@@ -28,7 +29,11 @@ bool SubmitLedgers(const TNotaryKeys& keys, QStringList& unsent);
 // How long the success texts stay in the wait window before it closes; tests shorten it.
 void SetLedgerReadingPause(std::chrono::milliseconds pause);
 
-// Registers the command's handler.
+// The command's keys; registered for the command-file checker by RegisterNotaryCommandKeys.
+const CommandKeyTable& NotaryCommandKeys();
+void RegisterNotaryCommandKeys();
+
+// Registers the command's handler (and its keys).
 void InstallNotary(TDataModuleCommonTelvaran& module);
 
 } // namespace telvaran

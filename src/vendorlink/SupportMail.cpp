@@ -1,5 +1,6 @@
 #include "vendorlink/SupportMail.h"
 
+#include "core/CommandKeys.h"
 #include "core/CommandContext.h"
 #include "core/DataModuleCommonTelvaran.h"
 #include "framework/InstallSettings.h"
@@ -135,16 +136,34 @@ QString SupportTemplatePath() {
     return qstr(AppDir()) + QStringLiteral("/Telvaran.Tpl");
 }
 
+const CommandKeyTable& SupportEMailCommandKeys() {
+    static const CommandKeyTable table = [] {
+        CommandKeyTable t;
+        t.Word = u"EPostaGonder"_s;
+        t.ThroughCommandKey = true;
+        for (const QString& name : {u"Unvan"_s, u"LisansNo"_s, u"TerminalNo"_s, u"Tel1"_s, u"Tel2"_s, u"GSM1"_s,
+                                    u"GSM2"_s, u"EPosta1"_s, u"EPosta2"_s, u"Aciklama"_s})
+            t.Keys.append({name, {}});
+        for (const QString& name : {u"Dosya1"_s, u"Dosya2"_s, u"Dosya3"_s, u"Dosya4"_s})
+            t.Keys.append({name, {}, false, KeyPathRole::Source});
+        t.Summary = u"Destek e-postası penceresini dosyadaki bilgilerle doldurarak açar."_s;
+        return t;
+    }();
+    return table;
+}
+
+void RegisterVendorLinkCommandKeys() {
+    RegisterCommandKeys(SupportEMailCommandKeys());
+}
+
 TSupportEMailArgs ReadSupportEMailArgs(const CommandContext& Context) {
-    const QStringList keys = {u"Unvan"_s,  u"LisansNo"_s, u"TerminalNo"_s, u"Tel1"_s,    u"Tel2"_s,
-                              u"GSM1"_s,   u"GSM2"_s,     u"EPosta1"_s,    u"EPosta2"_s, u"Aciklama"_s,
-                              u"Dosya1"_s, u"Dosya2"_s,   u"Dosya3"_s,     u"Dosya4"_s};
-    const CommandKeyValues values = Context.ReadCommandKeys(Context.keySection(), keys);
+    const TableKeyValues values = SupportEMailCommandKeys().read(Context);
     TSupportEMailArgs args;
     QString* const targets[] = {&args.Company,     &args.LicenseNo,   &args.TerminalNo,  &args.Phone1,
                                 &args.Phone2,      &args.GSM1,        &args.GSM2,        &args.EMail1,
                                 &args.EMail2,      &args.Description, &args.Attachment1, &args.Attachment2,
                                 &args.Attachment3, &args.Attachment4};
+    const QStringList keys = SupportEMailCommandKeys().names();
     for (qsizetype i = 0; i < keys.size(); ++i)
         *targets[i] = values.value(keys[i]);
     return args;

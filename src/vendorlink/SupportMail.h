@@ -15,6 +15,7 @@
 namespace telvaran {
 
 class CommandContext;
+struct CommandKeyTable;
 class TDataModuleCommonTelvaran;
 class TDataModuleDataBaseTelvaran;
 
@@ -62,6 +63,9 @@ struct TSupportEMailArgs {
 // The "EPostaGonder" command's keys of its section, read as the handlers read theirs (trimmed, a
 // value ends at its first ";").
 TSupportEMailArgs ReadSupportEMailArgs(const CommandContext& Context);
+// The command's keys ("EPostaGonder"), and their registration for the command-file checker.
+const CommandKeyTable& SupportEMailCommandKeys();
+void RegisterVendorLinkCommandKeys();
 
 // The look-ups the support window fills its empty fields from. Each answers empty when it cannot.
 // ReSeller and Contacts read the caches that the other look-ups fill, so they are asked last.

@@ -2,6 +2,7 @@
 
 #include "core/Dispatcher.h"
 #include "declarations/GibCommand.h"
+#include "declarations/GibKeys.h"
 #include "declarations/ui/DeclarationWindows.h"
 #include "declarations/ui/DialogTelvaranFileManager.h"
 
@@ -10,6 +11,7 @@ namespace telvaran {
 void InstallDeclarations(TDataModuleCommonTelvaran& Module) {
     InstallDeclarationWindows();
     InstallFileManager(Module);
+    RegisterDeclarationsCommandKeys();
     RegisterCommandHandler(QStringLiteral("CmdGIBEBeyanname"), [](CommandContext& context) { CmdGIBEBeyanname(context); });
 }
 

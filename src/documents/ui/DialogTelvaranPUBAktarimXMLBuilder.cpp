@@ -1,17 +1,19 @@
 #include "documents/ui/DialogTelvaranPUBAktarimXMLBuilder.h"
 
 #include "core/CommandContext.h"
+#include "core/CommandKeys.h"
+#include "core/CoreTexts.h"
 #include "core/Identity.h"
-#include "documents/FillTemplate.h"
-#include "documents/ui/TemplateDialogs.h"
+#include "documents/DocumentCommandKeys.h"
 #include "documents/DocumentsTexts.h"
+#include "documents/FillTemplate.h"
 #include "documents/TransferXmlJob.h"
-#include "framework/ui/CloseBox.h"
+#include "documents/ui/TemplateDialogs.h"
+#include "framework/FrameworkTexts.h"
 #include "framework/Messages.h"
 #include "framework/StringConversions.h"
 #include "framework/Utils.h"
-#include "core/CoreTexts.h"
-#include "framework/FrameworkTexts.h"
+#include "framework/ui/CloseBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -259,9 +261,9 @@ void OpenXMLBuilder(const QString& TemplateFileName, const QString& ExcelFileNam
 }
 
 void CmdPUBAktarim(CommandContext& context) {
-    OpenXMLBuilder(context.ReadKey(QStringLiteral("SablonDosyasi")),
-                   context.ReadKey(QStringLiteral("ExcelDosyasi")), !context.WaitForProcess(),
-                   context.identity());
+    const TableKeyValues keys = PUBAktarimCommandKeys().read(context);
+    OpenXMLBuilder(keys.value(QStringLiteral("SablonDosyasi")), keys.value(QStringLiteral("ExcelDosyasi")),
+                   !context.WaitForProcess(), context.identity());
 }
 
 } // namespace telvaran

@@ -3,6 +3,7 @@
 #include "core/CoreHooks.h"
 #include "govsites/InternetTaxOffice.h"
 #include "govsites/SecurityCode.h"
+#include "govsites/SiteCommandKeys.h"
 #include "govsites/SocialSecuritySites.h"
 #include "framework/ui/ShellOpen.h"
 #include "govsites/ui/DialogTelvaranAskCaptcha.h"
@@ -29,6 +30,7 @@ QString PromptSecurityCode(TSecurityCodeRequest& Request) {
 
 void InstallGovSites(TDataModuleCommonTelvaran&) {
     SetSecurityCodePrompt(&PromptSecurityCode);
+    RegisterGovSitesCommandKeys();
     InstallSocialSecuritySites();
     RegisterInternetTaxOfficeCommands();
     SetTaxPlateViewer([](const QString& File) {

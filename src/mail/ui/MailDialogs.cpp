@@ -108,6 +108,7 @@ bool EMailSenderOpen() {
 }
 
 void InstallMail(TDataModuleCommonTelvaran&) {
+    RegisterMailCommandKeys();
     RegisterCommandHandler(QStringLiteral("CmdSendEMail2"), [](CommandContext& context) {
         const TSenderCommandArgs args = ReadSenderCommandArgs(context);
         OpenEMailSender(args.KullaniciKodu, args.KaynakDosya);

@@ -38,6 +38,7 @@ void OpenSupportEMail(TDataModuleCommonTelvaran& Module, TDataModuleDataBaseTelv
 void InstallSupportEMail(TDataModuleCommonTelvaran& Module, TDataModuleDataBaseTelvaran& Database) {
     TDataModuleCommonTelvaran* module = &Module;
     TDataModuleDataBaseTelvaran* database = &Database;
+    RegisterVendorLinkCommandKeys();
     Hooks().Windows[TrayItem::TrayOpenMailSender] = {
         [module, database] { OpenSupportEMail(*module, *database); }, [] { return SupportEMailOpen(); }};
     RegisterCommandHandler(QStringLiteral("CmdSendEMail"), [module, database](CommandContext& context) {
