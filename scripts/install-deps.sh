@@ -21,6 +21,7 @@ packages=(
   libxml2-dev libfreexl-dev
   libcanberra-dev sound-theme-freedesktop
   chromium chromium-driver iproute2
+  clang-14 libclang-rt-14-dev llvm-14
 )
 missing=()
 for p in "${packages[@]}"; do
