@@ -9,6 +9,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 
 namespace telvaran::fuzz {
 
@@ -34,7 +35,9 @@ void FuzzCellDefinition(std::string_view bytes) {
     const std::vector<std::string> chartItems = SplitAtSemicolons(bytes);
     // Both forms of each splitter agree on text that is UTF-8.
     if (IsUtf8(bytes)) {
-        const QString line = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        // A leading byte-order mark stays a character, as it is in the std form.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        const QString line = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
         Require(sameItems(items, SplitCellDefinition(line)), "both cell splitters agree");
         Require(sameItems(chartItems, SplitAtSemicolons(line)), "both chart splitters agree");
         for (const std::string& item : items)
