@@ -99,12 +99,12 @@ INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay, ::testing::ValuesIn(entryNames()
 
 // The fuzz build makes one target per corpus folder: every folder needs its entry function.
 TEST(CorpusFolders, EachNamesAnEntry) {
-    for (const auto& folder : fs::directory_iterator(kFuzzFolder / "corpus"))
-        if (folder.is_directory())
-            EXPECT_NE(FindFuzzEntry(folder.path().filename().string()), nullptr) << folder.path();
-    for (const auto& folder : fs::directory_iterator(kFuzzFolder / "crashes"))
-        if (folder.is_directory())
-            EXPECT_NE(FindFuzzEntry(folder.path().filename().string()), nullptr) << folder.path();
+    for (const char* kind : {"corpus", "crashes"})
+        for (const auto& folder : fs::directory_iterator(kFuzzFolder / kind)) {
+            if (folder.is_directory()) {
+                EXPECT_NE(FindFuzzEntry(folder.path().filename().string()), nullptr) << folder.path();
+            }
+        }
 }
 
 } // namespace
