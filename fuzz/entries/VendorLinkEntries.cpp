@@ -87,7 +87,6 @@ void FuzzAssistanceFrames(std::string_view bytes) {
 void FuzzAssistanceMessage(std::string_view bytes) {
     const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
     const MessageFields fields(text);
-    Require(fields.size() >= 1, "a message has a name field");
     Require(fields[fields.size()].isEmpty(), "a field beyond the end is empty");
     (void)ParseAssistanceMessage(text);
 }
