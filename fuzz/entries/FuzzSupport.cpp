@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -28,8 +29,21 @@ void SetRequireHandler(RequireHandler handler) {
     gHandler = handler ? handler : abortOnBroken;
 }
 
+namespace {
+
+// Removes the folder with what the parsers' files left in it when the process ends.
+struct ScratchRemoval {
+    std::string folder;
+    ~ScratchRemoval() {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+};
+
+} // namespace
+
 const std::string& ScratchFolder() {
-    static const std::string folder = [] {
+    static const ScratchRemoval removal{[] {
         const char* shm = "/dev/shm";
         const char* tmp = std::getenv("TMPDIR");
         std::string base = access(shm, W_OK) == 0 ? shm : (tmp && *tmp ? tmp : "/tmp");
@@ -37,8 +51,8 @@ const std::string& ScratchFolder() {
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("no scratch folder");
         return pattern;
-    }();
-    return folder;
+    }()};
+    return removal.folder;
 }
 
 std::string WriteScratchFile(std::string_view name, std::string_view bytes) {
