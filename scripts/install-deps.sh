@@ -22,6 +22,7 @@ packages=(
   libcanberra-dev sound-theme-freedesktop
   chromium chromium-driver iproute2
   dpkg-dev
+  clang-14 libclang-rt-14-dev llvm-14
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,10 +1,13 @@
 #include "core/FolderArchiver.h"
 
+#include "platform/AtomicFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <fcntl.h>
@@ -452,6 +455,13 @@ FolderArchiveResult archive(const QString& archivePath, const QString& sourceFol
         else if (!result.cancelled)
             result.message = QStringLiteral("%1: %2").arg(archivePath, QString::fromUtf8(zip_strerror(za)));
         zip_discard(za);
+        return result;
+    }
+    // libzip renames its finished temporary file over the archive without flushing it first: a backup
+    // reported done must survive a power cut. (An archive left without entries is no file at all.)
+    const std::string written = archivePath.toStdString();
+    if (fs::exists(written, ec) && !syncFileToDisk(written)) {
+        result.message = QStringLiteral("%1: %2").arg(archivePath, QString::fromLocal8Bit(std::strerror(errno)));
         return result;
     }
     state.report(100);

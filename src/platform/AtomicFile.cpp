@@ -100,6 +100,16 @@ bool writeFileAtomically(const std::string& file, std::string_view bytes, unsign
     return true;
 }
 
+bool syncFileToDisk(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    syncFolderOf(file);
+    return synced;
+}
+
 std::optional<std::string> readWholeFile(const std::string& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)

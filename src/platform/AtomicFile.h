@@ -11,6 +11,10 @@ namespace telvaran {
 // a mix, even after a crash. A link at the file's name is replaced, never written through.
 bool writeFileAtomically(const std::string& file, std::string_view bytes, unsigned mode = 0600);
 
+// Flushes a file that another routine wrote and renamed into place, and its folder's entry, to disk. False
+// when the file cannot be opened or flushed.
+bool syncFileToDisk(const std::string& file);
+
 // The whole file as bytes; nullopt when it cannot be opened or read.
 std::optional<std::string> readWholeFile(const std::string& file);
 

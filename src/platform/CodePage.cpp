@@ -36,6 +36,43 @@ std::size_t utf8SequenceLength(unsigned char lead) {
     return 1;
 }
 
+// UTF-8 checked by hand: the system's converter lets code points above U+10FFFF through, which no
+// reader after us accepts. Each byte of a broken sequence becomes one replacement, except a sequence
+// cut off at the end of the input, which becomes one, as the converter reports the other pages.
+std::string checkedUtf8(std::string_view in) {
+    std::string out;
+    out.reserve(in.size());
+    std::size_t i = 0;
+    while (i < in.size()) {
+        const auto lead = static_cast<unsigned char>(in[i]);
+        if (lead < 0x80) {
+            out += in[i++];
+            continue;
+        }
+        const std::size_t n = utf8SequenceLength(lead);
+        // The second byte's range rules out overlong forms, surrogates and code points past U+10FFFF.
+        const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        std::size_t k = 1;
+        while (n > 1 && k < n && i + k < in.size()) {
+            const auto c = static_cast<unsigned char>(in[i + k]);
+            if (k == 1 ? c < low || c > high : (c & 0xC0) != 0x80)
+                break;
+            ++k;
+        }
+        if (n > 1 && k == n) {
+            out.append(in.substr(i, n));
+            i += n;
+            continue;
+        }
+        out += kReplacementUtf8;
+        if (n > 1 && i + k == in.size())
+            break;
+        ++i;
+    }
+    return out;
+}
+
 // Converts with iconv and never gives up: at a sequence the converter rejects it writes
 // `replacement` and skips what `skip` says (whole rest when the input ends mid-sequence).
 template <typename SkipFn>
@@ -130,6 +167,8 @@ std::optional<CodePage> codePageFromNumber(int number) {
 std::string decode(std::string_view bytes, CodePage from, bool utf16BigEndian) {
     if (from != CodePage::Utf16LE && isAscii(bytes))
         return std::string(bytes);
+    if (from == CodePage::Utf8)
+        return checkedUtf8(bytes);
     if (from == CodePage::Utf16LE)
         if (auto ascii = asciiFromUtf16(bytes, utf16BigEndian))
             return std::move(*ascii);

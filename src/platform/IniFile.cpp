@@ -249,9 +249,16 @@ bool IniFile::readBool(std::string_view section, std::string_view key, bool defa
 
 void IniFile::insertLines(std::size_t at, std::vector<std::string> texts) {
     // The file's last line may lack its line end; it needs one before anything follows it.
+    // Only the line end is added: decoding and encoding the line again would change bytes that the
+    // code page does not define.
     if (at == fLines.size() && !fLines.empty() && fLines.back().end == LineEnd::None) {
-        fLines.back().end = fDefaultEnd;
-        fLines.back().changed = true;
+        Line& last = fLines.back();
+        last.end = fDefaultEnd;
+        const std::size_t unit = fEncoding == CodePage::Utf16LE ? 2 : 1;
+        if (!last.changed && last.raw.size() % unit == 0)
+            last.raw += encode(fDefaultEnd == LineEnd::Lf ? "\n" : "\r\n", fEncoding, fBigEndian);
+        else
+            last.changed = true; // half a UTF-16 unit at the end: written again whole
     }
     std::vector<Line> lines;
     for (std::string& text : texts)

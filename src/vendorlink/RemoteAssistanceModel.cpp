@@ -25,6 +25,8 @@ namespace {
 template <class... Ts> struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// Spelled out for compilers without C++20's deduction for aggregates (clang 14).
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 QString withName(const char16_t* pattern, const QString& name) { return text(pattern).replace(u'|', name); }
 

@@ -5,6 +5,7 @@
 #include "framework/Utils.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
+#include "vendorlink/UpdateDownload.h"
 #include "vendorlink/VendorLinkTexts.h"
 
 #include <filesystem>
@@ -165,8 +166,8 @@ UpdateCheckResult CheckForUpdates(FtpClient& ftp, const UpdateSetup& setup, std:
 
     std::error_code error;
     if (!fs::exists(setup.crcFile(), error)) {
-        // The first check only records what the server has.
-        fs::rename(setup.crcNewFile(), setup.crcFile(), error);
+        // The first check only records what the server has (flushed to disk, in one step).
+        TakeOverChecksums(setup, {});
         result.FirstCheck = true;
         return result;
     }

@@ -2,6 +2,7 @@
 
 #include "core/Identity.h"
 #include "framework/FtpClient.h"
+#include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "vendorlink/UpdateSignature.h"
 #include "vendorlink/UpdateUnpack.h"
@@ -31,17 +32,17 @@ std::optional<std::string> ReadSmallFile(const std::string& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// ".CRC" becomes the server's list; failed modules keep what was recorded before.
-void TakeOverChecksums(const UpdateSetup& setup, const std::vector<QString>& failed) {
-    std::error_code error;
-    if (!fs::exists(setup.crcNewFile(), error))
-        return;
+} // namespace
+
+bool TakeOverChecksums(const UpdateSetup& setup, const std::vector<QString>& failed) {
+    // The list that ends up in ".CRC" is made whole in memory and replaces the old one in one step:
+    // a kill or power cut at any moment leaves either the old list or the new one, never no list (which
+    // the next check would take for a first one) nor a list claiming failed modules as current.
+    const std::optional<std::string> published = readWholeFile(setup.crcNewFile());
+    if (!published)
+        return false;
     const auto recorded = ReadChecksums(setup.crcFile());
-    fs::remove(setup.crcFile(), error);
-    fs::rename(setup.crcNewFile(), setup.crcFile(), error);
-    if (failed.empty() || error)
-        return;
-    IniFile ini(setup.crcFile());
+    IniFile ini(setup.crcFile(), *published, CodePage::Cp1254);
     for (const QString& code : failed) {
         const std::string key = code.toStdString();
         ini.deleteKey("CRC", key);
@@ -49,10 +50,12 @@ void TakeOverChecksums(const UpdateSetup& setup, const std::vector<QString>& fai
             if (recordedCode.compare(code, Qt::CaseInsensitive) == 0)
                 ini.writeString("CRC", key, std::to_string(value));
     }
-    ini.save();
+    if (!ini.save())
+        return false;
+    std::error_code error;
+    fs::remove(setup.crcNewFile(), error);
+    return true;
 }
-
-} // namespace
 
 DownloadResult DownloadUpdates(FtpClient& ftp, const UpdateSetup& setup, std::vector<UpdateRow>& rows,
                                const DownloadEvents& events) {

@@ -22,6 +22,11 @@ struct DownloadResult {
     std::vector<UpdateProblem> Problems; // what was refused, for the user
 };
 
+// ".CRC" becomes the server's list (".CRC.New", removed afterwards), keeping the recorded checksum of
+// each failed module so that it is offered again; one atomic replacement of the file. False, with ".CRC"
+// as it was, when the new list cannot be read or the file cannot be written.
+bool TakeOverChecksums(const UpdateSetup& setup, const std::vector<QString>& failed);
+
 // Downloads and unpacks the selected rows' packages into their targets ("UpDates/Zent<code>.ZIP"), then
 // takes the server's list over as ".CRC", keeping the recorded checksum of every module whose package
 // failed so that it is offered again. A module without a target folder is refused before anything is

@@ -64,6 +64,23 @@ TEST(CodePage, BrokenUtf8DecodesWithReplacements) {
               "a" + kReplacement + "b");
     // A sequence cut off at the end of the input.
     EXPECT_EQ(decode("ab\xE2\x82", CodePage::Utf8), "ab" + kReplacement);
+    const std::string r = kReplacement;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        // Past U+10FFFF: the system's converter once let these through as they stood.
+        {"above U+10FFFF", "x\xF4\x94\x94\x94y", "x" + r + r + r + r + "y"},
+        {"lead byte past F4", "\xF5\x80\x80\x80", r + r + r + r},
+        {"surrogate", "\xED\xA0\x80", r + r + r},
+        {"overlong", "\xC0\x80\xE0\x80\x80", r + r + r + r + r},
+        {"largest and four-byte letters", "\xF4\x8F\xBF\xBF\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF\xF0\x9F\x98\x80"},
+        {"second byte broken", "\xC5\x28\xC5\x9F", r + "(\xC5\x9F"},
+        {"lone lead at the end", "\xC5", r},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decode(c.bytes, CodePage::Utf8), c.text) << c.name;
 }
 
 TEST(CodePage, Utf16OddLengthAndLoneSurrogates) {

@@ -167,6 +167,13 @@ TEST_F(IniFileTest, AWriteKeepsTheFilesEncoding) {
         std::string after;
     } cases[] = {
         {"last line without line end", "[S]\r\na=1", "b", "2", "[S]\r\na=1\r\nb=2\r\n"},
+        // Only the line end is added: a byte the page leaves undefined used to come back as "?".
+        {"last line without end, undefined byte", "[S]\r\na=\"M\x8F B\xFC", "b", "2",
+         "[S]\r\na=\"M\x8F B\xFC\r\nb=2\r\n"},
+        {"UTF-16 last line without end, lone surrogate", "\xFF\xFE[\0S\0]\0\n\0k\0=\0\x00\xD8"s, "n", "1",
+         "\xFF\xFE[\0S\0]\0\n\0k\0=\0\x00\xD8\n\0n\0=\0\x31\0\n\0"s},
+        {"UTF-16 last line ending in half a unit", "\xFF\xFE[\0S\0]\0\n\0k\0=\0v\0x"s, "n", "1",
+         "\xFF\xFE[\0S\0]\0\n\0k\0=\0v\0\xFD\xFF\n\0n\0=\0\x31\0\n\0"s},
         {"UTF-16 with BOM", "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\x31\x01\r\0\n\0"s, "n", "Ş",
          "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\x31\x01\r\0\n\0n\0=\0\x5E\x01\r\0\n\0"s},
         {"UTF-8 with BOM", "\xEF\xBB\xBF[S]\r\nk=v\r\n", "k", "ğ", "\xEF\xBB\xBF[S]\r\nk=\xC4\x9F\r\n"},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vendorlink/ReleaseNoteText.h"
+
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QSqlDatabase>
@@ -20,9 +22,6 @@ struct TUpDateRow {
 
 // The release notes, newest first; empty when the query fails.
 std::vector<TUpDateRow> ReadUpDates(QSqlDatabase& db, bool* ok = nullptr);
-
-// The plain text of a rich-text title (RTF or HTML; plain text unchanged), on one line.
-QString RichTextToPlain(const QString& text);
 
 // The grid's model: project and kind as icons with their names as hints, the date centred, the
 // title as plain one-line text with the same text as hint.
