@@ -2,6 +2,7 @@
 
 #include "core/CoreTexts.h"
 #include "govsites/GovSitesTexts.h"
+#include "mail/MailTexts.h"
 
 // Turkish texts of the e-declaration worker's own pieces: its keys, file names, packages and dialogs.
 // The texts the declaration store shares with the other site commands are in govsites_texts.
@@ -144,5 +145,79 @@ inline constexpr char16_t FilesFound[] = u"Bulunan dosya sayısı: |";
 inline constexpr const auto& DownloadingFiles = govsites_texts::DownloadingFiles;
 // "|": the package that the site's upload page did not take.
 inline constexpr char16_t PackageNotSent[] = u"E-Beyanname paketi gönderilemedi (|) !";
+
+
+// The file manager ("E-Beyanname Yönetici").
+inline constexpr char16_t FileManagerCaption[] = u"E-Beyanname Yönetici";
+inline constexpr char16_t FileManagerText[] =
+    u"E-Beyanname görüntüleme, silme, yazdırma, yedekleme ve indirme işlemlerini yönetir.";
+inline constexpr const auto& Close = mail_texts::ButtonClose;
+inline constexpr char16_t SelectAccountantFirst[] = u"Lütfen serbest muhasebeci / mali müşavir seçiniz !";
+inline constexpr char16_t LabelMaliMusavir[] = u"&Mali Müşavir:";
+inline constexpr char16_t LabelVergiNo[] = u"&Vergi No:";
+inline constexpr char16_t LabelTCKimlikNo[] = u"T.C. &Kimlik No:";
+inline constexpr char16_t LabelKaynak[] = u"K&aynak:";
+inline constexpr char16_t LabelDurum[] = u"&Durum:";
+inline constexpr char16_t LabelBeyanname[] = u"B&eyanname:";
+inline constexpr char16_t LabelListeleIndir[] = u"&Listele/İndir:";
+inline constexpr char16_t LabelTarih[] = u"Tari&h:";
+inline constexpr char16_t LabelBaslangic[] = u"Başlangıç:";
+inline constexpr char16_t LabelBitis[] = u"Bitiş:";
+inline constexpr char16_t TabDeclarations[] = u"E-Beya&nnameler";
+inline constexpr char16_t TabTaxpayers[] = u"&Mükellefler";
+inline constexpr char16_t KaynakNormal[] = u"Normal";
+inline constexpr char16_t KaynakArsiv[] = u"Arşiv";
+inline constexpr char16_t DurumHatalilar[] = u"Hatalılar";
+inline constexpr char16_t DurumOnayBekleyenler[] = u"Onay Bekleyenler";
+inline constexpr char16_t DurumOnaylananlar[] = u"Onaylananlar";
+inline constexpr char16_t DurumIptalEdilenler[] = u"İptal Edilenler";
+inline constexpr char16_t ListDeclarations[] = u"Beyannameler";
+inline constexpr char16_t ListAccruals[] = u"Tahakkuklar";
+inline constexpr char16_t ListAll[] = u"Tümü";
+inline constexpr char16_t TarihUpload[] = u"Yükleme Tarih Aralığı";
+inline constexpr char16_t TarihPeriod[] = u"Vergilendirme Dönemi";
+inline constexpr char16_t TaxPlateItem[] = u"VL: Vergi Levhası";
+
+// Kinds of stored documents: picture texts and hints.
+inline constexpr char16_t KindDeclaration[] = u"Beyanname";
+inline constexpr char16_t KindDeclarationCorrection[] = u"Beyanname (Düzeltme)";
+inline constexpr char16_t KindAccrual[] = u"Tahakkuk";
+inline constexpr char16_t KindAccrualCorrection[] = u"Tahakkuk (Düzeltme)";
+inline constexpr char16_t KindPlateGrey[] = u"Vergi Levhası (Gri)";
+inline constexpr char16_t KindPlateRed[] = u"Vergi Levhası (Kırmızı)";
+inline constexpr char16_t KindPlateBlue[] = u"Vergi Levhası (Mavi)";
+inline constexpr char16_t KindPlateGreen[] = u"Vergi Levhası (Yeşil)";
+
+// Columns of the file manager's lists.
+inline constexpr char16_t ColumnIsimUnvan[] = u"İsim / Unvan";
+inline constexpr char16_t ColumnYuklemeTarihi[] = u"Yükleme Tarihi";
+inline constexpr char16_t ColumnTur[] = u"Tür";
+inline constexpr char16_t ColumnEPostaVar[] = u"E-Postası Var ?";
+inline constexpr char16_t EPostaVar[] = u"Var";
+inline constexpr char16_t EPostaYok[] = u"Yok";
+inline constexpr char16_t RecordCount[] = u"Kayıt sayısı: |";
+
+// The file manager's actions: captions, and hints that follow the visible list ("|": the export's
+// extension).
+inline constexpr char16_t ActionReQuery[] = u"Alt.F2: Araştır";
+inline constexpr char16_t ActionReQuery2[] = u"Seçili Mükellef İçin Araştır";
+inline constexpr char16_t ActionSynchronize[] = u"Mükellef (Firma) Bilgilerini Zent - DOS'tan Güncelle";
+inline constexpr char16_t ActionSynchronize2[] = u"Mükellef (Firma) Bilgilerini Zent - WinBrimsel'ten Güncelle";
+inline constexpr char16_t ActionDetails[] = u"Seçili Mükellefe İlişkin Ayrıntılı Bilgileri Görüntüle...";
+inline constexpr char16_t ActionOpen[] = u"Alt.F3: Aç";
+inline constexpr char16_t ActionDelete[] = u"Alt.F4: Sil";
+inline constexpr char16_t ActionPrint[] = u"Alt.F5: Yazdır";
+inline constexpr char16_t ActionZip[] = u"Alt.F6: Yedekle";
+inline constexpr char16_t ActionDownLoad[] = u"Alt.F7: İndir";
+inline constexpr char16_t ActionSendEMail[] = u"Alt.F8: Gönder";
+inline constexpr char16_t HintOpenDeclarations[] = u"Seçili e-beyanname dosyasını açar.";
+inline constexpr char16_t HintDeleteDeclarations[] = u"Seçili e-beyanname dosyalarını siler.";
+inline constexpr char16_t HintZipDeclarations[] = u"Seçili e-beyanname dosyalarını yedekler.";
+inline constexpr char16_t HintExportDeclarations[] = u"E-Beyanname dosyalarının listesini | dosya biçiminde hazırlar.";
+inline constexpr char16_t HintOpenTaxpayers[] = u"Seçili mükellefin e-beyanname dizinini açar.";
+inline constexpr char16_t HintDeleteTaxpayers[] =
+    u"Seçili mükellefleri ve (istenirse) e-beyanname dosyalarını siler.";
+inline constexpr char16_t HintZipTaxpayers[] = u"Seçili mükelleflerin e-beyanname dosyalarını yedekler.";
+inline constexpr char16_t HintExportTaxpayers[] = u"Mükelleflerin listesini | dosya biçiminde hazırlar.";
 
 } // namespace telvaran::declarations_texts

@@ -10,7 +10,8 @@ StoreGridModel::StoreGridModel(TClientDataSet& set, std::vector<TGridColumn> col
     : QAbstractTableModel(parent), fSet(set) {
     for (TGridColumn& column : columns) {
         const int index = set.Layout().IndexOf(column.Field);
-        if (index >= 0 && !set.Layout().Fields[index].Password)
+        if (column.Computed ? index < 0 || !set.Layout().Fields[index].Password
+                            : index >= 0 && !set.Layout().Fields[index].Password)
             fColumns.push_back(std::move(column));
     }
 }
@@ -21,6 +22,8 @@ void StoreGridModel::Refresh() {
 }
 
 TFieldType StoreGridModel::type(int column) const {
+    if (fColumns[column].Computed)
+        return TFieldType::WideString;
     return fSet.Layout().Fields[fSet.Layout().IndexOf(fColumns[column].Field)].Type;
 }
 
@@ -36,9 +39,11 @@ QVariant StoreGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const TGridColumn& column = fColumns[index.column()];
-    const QVariant value = fSet.ValueAt(index.row(), column.Field);
     if (role == RoleRecId)
         return fSet.ValueAt(index.row(), QStringLiteral("RecId"));
+    if (column.Computed)
+        return column.Computed(fSet, index.row(), role);
+    const QVariant value = fSet.ValueAt(index.row(), column.Field);
     if (type(index.column()) == TFieldType::Boolean)
         return role == Qt::CheckStateRole ? QVariant(value.toBool() ? Qt::Checked : Qt::Unchecked)
                                           : QVariant();

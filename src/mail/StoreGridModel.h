@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
+#include <functional>
 #include <vector>
 
 namespace telvaran {
@@ -16,6 +17,9 @@ struct TGridColumn {
     QString Caption;
     const std::vector<TLookupRow>* Lookup = nullptr; // a number shown as the table's text
     bool Visible = true;                             // false: offered through column customisation only
+    // A column shown through a rule of its own (a formatted number, a value computed from other
+    // fields): it answers every role of its cells; Field may then name no field at all.
+    std::function<QVariant(const TClientDataSet& Set, int RecNo, int Role)> Computed;
 };
 
 class StoreGridModel : public QAbstractTableModel {

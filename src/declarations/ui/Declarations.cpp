@@ -3,11 +3,13 @@
 #include "core/Dispatcher.h"
 #include "declarations/GibCommand.h"
 #include "declarations/ui/DeclarationWindows.h"
+#include "declarations/ui/DialogTelvaranFileManager.h"
 
 namespace telvaran {
 
-void InstallDeclarations(TDataModuleCommonTelvaran&) {
+void InstallDeclarations(TDataModuleCommonTelvaran& Module) {
     InstallDeclarationWindows();
+    InstallFileManager(Module);
     RegisterCommandHandler(QStringLiteral("CmdGIBEBeyanname"), [](CommandContext& context) { CmdGIBEBeyanname(context); });
 }
 
