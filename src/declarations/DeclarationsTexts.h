@@ -55,14 +55,11 @@ inline constexpr char16_t AskBdpUnderScore[] = u"&Dosya Adının Sonunda _ (Alt-
 inline constexpr char16_t Ok[] = u"F9: Tamam";
 
 // The file manager's actions.
-inline constexpr char16_t FileManagerCaption[] = u"E-Beyanname Yönetici";
 inline constexpr char16_t DeleteDeclarationsQuestion[] = u"Seçili e-beyanname dosyaları silinecek, emin misiniz ?";
 inline constexpr char16_t DeleteTaxpayersQuestion[] = u"Seçili mükellef(ler) silinecek, emin misiniz ?";
 inline constexpr char16_t DeleteTaxpayerFilesQuestion[] =
     u"Seçili mükelleflere ait e-beyanname dosyalarının silinmesini ister misiniz ?";
 inline constexpr char16_t FileNotMade[] = u"Dosya oluşturulamadı !";
-inline constexpr char16_t HasEMail[] = u"Var";
-inline constexpr char16_t HasNoEMail[] = u"Yok";
 // The taxpayer import from the sibling program.
 inline constexpr char16_t ChooseSiblingDrive[] = u"Lütfen Zent'nın bulunduğu sürücüyü seçiniz !";
 inline constexpr char16_t FirmsImported[] = u"Mükellef (firma) bilgileri Zent'dan güncellendi...";

@@ -13,7 +13,7 @@ QString DonemText(const QString& Donem) {
     const QRegularExpressionMatch m = shape.match(Donem);
     if (!m.hasMatch())
         return Donem;
-    const auto part = [](const QString& year, const QString& month) {
+    const auto part = [](const QString& year, const QString& month) -> QString {
         const QString name = GetMonthName(month.toInt());
         return (name.isEmpty() ? month : name) + u'/' + year;
     };

@@ -1,6 +1,8 @@
 #include "declarations/FileManagerDownload.h"
 
 #include "core/CoreTexts.h"
+#include "declarations/FileManagerFilters.h"
+#include "declarations/FileManagerModel.h"
 #include "framework/StringConversions.h"
 #include "framework/Threads.h"
 #include "framework/WaitWindow.h"
@@ -30,12 +32,30 @@ QString chosenYear(int Index) {
 
 } // namespace
 
-QString DeclarationCodeOf(const QString& Item) {
-    return Item.section(u':', 0, 0).trimmed();
+TDownloadFilters DownloadFiltersOf(const TFileManagerModel& Model) {
+    const TFileManagerFilters& f = Model.Filters;
+    TDownloadFilters filters;
+    filters.UserCode = Model.UserCode;
+    filters.PassWord1 = Model.PassWord1;
+    filters.PassWord2 = Model.PassWord2;
+    filters.TCKimlikNo = f.TCKimlikNo;
+    filters.VergiNo = f.VergiNo;
+    filters.Kaynak = f.Kaynak;
+    filters.Durum = f.Durum;
+    filters.Tarih = f.Tarih;
+    filters.BaslangicGun = f.Start.Day;
+    filters.BaslangicAy = f.Start.Month;
+    filters.BaslangicYil = f.Start.Year;
+    filters.BitisGun = f.End.Day;
+    filters.BitisAy = f.End.Month;
+    filters.BitisYil = f.End.Year;
+    filters.ListeleIndir = f.ListeleIndir;
+    filters.Beyanname = BeyannameItems().value(f.Beyanname);
+    return filters;
 }
 
 bool IsTaxPlateItem(const QString& Item) {
-    return DeclarationCodeOf(Item) == u"VL"_s;
+    return BeyannameCodeOf(Item) == text(kTaxPlateCode);
 }
 
 std::map<QString, QString> DeclarationDownloadValues(const TDownloadFilters& Filters) {
@@ -56,7 +76,7 @@ std::map<QString, QString> DeclarationDownloadValues(const TDownloadFilters& Fil
         {u"BitisAy"_s, chosen(Filters.BitisAy)},
         {u"BitisYil"_s, chosenYear(Filters.BitisYil)},
         {u"Indir"_s, indexText(Filters.ListeleIndir)},
-        {u"Beyanname"_s, DeclarationCodeOf(Filters.Beyanname)},
+        {u"Beyanname"_s, BeyannameCodeOf(Filters.Beyanname)},
     };
 }
 

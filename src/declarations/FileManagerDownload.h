@@ -36,8 +36,11 @@ struct TDownloadFilters {
     QString Beyanname; // the item's text, "KDV1: Katma Değer Vergisi Beyannamesi 1"
 };
 
-// The declaration code of a "Beyanname" item: the trimmed text before ":".
-QString DeclarationCodeOf(const QString& Item);
+class TFileManagerModel;
+
+// The window's accountant and filters as the download reads them.
+TDownloadFilters DownloadFiltersOf(const TFileManagerModel& Model);
+
 // Whether the item is the tax plate's ("VL: Vergi Levhası").
 bool IsTaxPlateItem(const QString& Item);
 

@@ -7,7 +7,6 @@
 #include "framework/StringConversions.h"
 #include "govsites/DeclarationStore.h"
 #include "mail/ClientDataSet.h"
-#include "mail/StoreLayouts.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -58,13 +57,6 @@ void restoreCursor(TClientDataSet& Firms, int RecId) {
 
 int currentRecId(const TClientDataSet& Firms) {
     return Firms.RecNo() < 0 ? -1 : Firms.ValueAt(Firms.RecNo(), u"RecId"_s).toInt();
-}
-
-bool isSecret(const QString& Field) {
-    for (const TFieldDef& def : FirmLayout().Fields)
-        if (def.Name == Field)
-            return def.Password;
-    return false;
 }
 
 } // namespace
@@ -256,43 +248,23 @@ void ReportFileMade(bool Made, const QString& Path) {
         ShowWarning(caption, text(declarations_texts::FileNotMade) + u'\n' + Path, 10);
 }
 
-TListTable DeclarationsTable(const TSenderFileList& Files) {
+TListTable ListOfModel(const QAbstractItemModel& Model, const QStringList& FieldNames, int TickColumn) {
     TListTable table;
-    table.FieldNames = {u"Beyanname"_s, u"VergiNo"_s, u"Unvan"_s,   u"Donem"_s,
-                        u"YuklemeTarihi"_s, u"Tur"_s, u"DosyaAdi"_s};
-    table.Captions = {u"Beyanname"_s, u"Vergi No"_s, u"İsim / Unvan"_s, u"Dönem"_s,
-                      u"Yükleme Tarihi"_s, u"Tür"_s, u"DosyaAdi"_s};
-    for (const TSenderFile& file : Files.Rows)
-        table.Rows.append({file.Beyanname, file.VergiNo, file.Unvan, file.Donem,
-                           file.YuklemeTarihi.toString(u"dd.MM.yyyy HH:mm:ss"_s), file.Tur, file.DosyaAdi});
-    return table;
-}
-
-TListTable TaxpayersTable(const TClientDataSet& Firms) {
-    TListTable table;
-    for (const TFieldDef& def : FirmLayout().Fields)
-        if (def.Name != u"RecId"_s && def.Name != kSecim && !isSecret(def.Name)) {
-            table.FieldNames << def.Name;
-            table.Captions << def.Name;
-            if (def.Name == u"SoyAd"_s) {
-                table.FieldNames << u"EPostasiVar"_s;
-                table.Captions << u"E-Postası Var ?"_s;
-            }
-        }
-    for (int row = 0; row < Firms.RecordCount(); ++row) {
+    QList<int> columns;
+    for (int column = 0; column < Model.columnCount(); ++column) {
+        if (column == TickColumn)
+            continue;
+        columns << column;
+        table.FieldNames << FieldNames.value(column, u"Alan%1"_s.arg(column));
+        table.Captions << Model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    for (int row = 0; row < Model.rowCount(); ++row) {
         QStringList values;
-        for (const QString& field : table.FieldNames)
-            values << (field == u"EPostasiVar"_s ? HasEMailText(Firms, row) : Firms.ValueAt(row, field).toString());
+        for (int column : columns)
+            values << Model.index(row, column).data(Qt::DisplayRole).toString();
         table.Rows.append(values);
     }
     return table;
-}
-
-QString HasEMailText(const TClientDataSet& Firms, int Row) {
-    for (const char16_t* field : {u"EPosta1", u"EPosta2", u"EPosta3", u"EPosta4"})
-        if (!Firms.ValueAt(Row, text(field)).toString().isEmpty())
-            return text(declarations_texts::HasEMail);
-    return text(declarations_texts::HasNoEMail);
 }
 
 } // namespace telvaran

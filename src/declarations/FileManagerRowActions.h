@@ -5,6 +5,7 @@
 #include "declarations/ListExport.h"
 #include "mail/SenderFiles.h"
 
+#include <QAbstractItemModel>
 #include <QList>
 #include <QString>
 
@@ -63,12 +64,8 @@ bool BackupTaxpayers(TClientDataSet& Firms, const QString& StoreRoot, const QStr
 // "Dosya oluşturuldu." or "Dosya oluşturulamadı !" with the path, each closing itself after 10 s.
 void ReportFileMade(bool Made, const QString& Path);
 
-// The lists as exported: the visible columns without the ticks (and without any secret of the
-// firm store).
-TListTable DeclarationsTable(const TSenderFileList& Files);
-TListTable TaxpayersTable(const TClientDataSet& Firms);
-
-// "Var" when any of the four addresses is filled, else "Yok".
-QString HasEMailText(const TClientDataSet& Firms, int Row);
+// A list as exported: the rows of the grid's model in its order, as it shows them, without the
+// tick column. FieldNames name the model's columns (the XML element names).
+TListTable ListOfModel(const QAbstractItemModel& Model, const QStringList& FieldNames, int TickColumn);
 
 } // namespace telvaran

@@ -4,6 +4,8 @@
 
 #include "declarations/DeclarationsTexts.h"
 #include "declarations/FileManagerDownload.h"
+#include "declarations/FileManagerModel.h"
+#include "declarations/FileManagerRows.h"
 #include "declarations/GibKeys.h"
 #include "framework/Presenter.h"
 #include "framework/StringConversions.h"
@@ -321,11 +323,36 @@ TEST(DownloadKeys, DeclarationRunKeysFromTheWindow) {
     EXPECT_EQ(empty.value(QStringLiteral("Beyanname")), QString());
 }
 
-TEST(DownloadKeys, DeclarationCodes) {
-    EXPECT_EQ(DeclarationCodeOf(QStringLiteral("MUH: Muhtasar Beyanname")), QStringLiteral("MUH"));
-    EXPECT_EQ(DeclarationCodeOf(QString()), QString());
-    EXPECT_TRUE(IsTaxPlateItem(QStringLiteral("VL: Vergi Levhası")));
-    EXPECT_FALSE(IsTaxPlateItem(QStringLiteral("KDV1: Katma Değer Vergisi Beyannamesi 1")));
+TEST_F(StoreActions, DownloadFiltersFromTheWindowsModel) {
+    TFileManagerModel model(fStores, fRoot);
+    model.UserCode = QStringLiteral("M1");
+    model.PassWord1 = QStringLiteral("p1");
+    model.PassWord2 = QStringLiteral("p2");
+    TFileManagerArgs args;
+    args.Beyanname = QStringLiteral("MUH");
+    args.Tarih = QStringLiteral("2");
+    args.BaslangicAy = QStringLiteral("1");
+    args.BaslangicYil = QStringLiteral("2018");
+    args.BitisAy = QStringLiteral("3");
+    args.BitisYil = QStringLiteral("2018");
+    args.Durum = QStringLiteral("2");
+    args.Indir = QStringLiteral("1");
+    args.TCKimlikNo = QStringLiteral("12345678901");
+    model.Filters.Apply(args, 2026);
+    const auto values = DeclarationDownloadValues(DownloadFiltersOf(model));
+    const std::map<QString, QString> expected = {
+        {u"Islem"_s, u"8"_s},         {u"KullaniciKodu"_s, u"M1"_s}, {u"Parola"_s, u"p1"_s},
+        {u"Sifre"_s, u"p2"_s},        {u"TCKimlikNo"_s, u"12345678901"_s}, {u"VergiNo"_s, QString()},
+        {u"Kaynak"_s, u"0"_s},        {u"Durum"_s, u"2"_s},          {u"Tarih"_s, u"2"_s},
+        {u"BaslangicGun"_s, QString()}, {u"BaslangicAy"_s, u"1"_s},  {u"BaslangicYil"_s, u"2018"_s},
+        {u"BitisGun"_s, QString()},   {u"BitisAy"_s, u"3"_s},        {u"BitisYil"_s, u"2018"_s},
+        {u"Indir"_s, u"1"_s},         {u"Beyanname"_s, u"MUH"_s}};
+    EXPECT_EQ(values, expected);
+
+    model.Filters.SetBeyanname(1);
+    EXPECT_TRUE(IsTaxPlateItem(DownloadFiltersOf(model).Beyanname));
+    model.Filters.SetBeyanname(0);
+    EXPECT_FALSE(IsTaxPlateItem(DownloadFiltersOf(model).Beyanname));
 }
 
 TEST_F(StoreActions, TaxPlateNumbersAndRuns) {
@@ -372,29 +399,38 @@ TEST_F(StoreActions, TaxPlateNumbersAndRuns) {
     EXPECT_EQ(runs[0].Value(QStringLiteral("VergiNo")), QStringLiteral("22222222222"));
 }
 
-TEST_F(StoreActions, ExportedTablesLeaveTicksAndSecretsOut) {
-    addFirm(QStringLiteral("1111111111"));
+TEST_F(StoreActions, ExportsTheGridsAsShownWithoutTicksOrSecrets) {
+    addFirm(QStringLiteral("2122223344"));
     TClientDataSet& firms = fStores.ClientDataSetFirms;
     firms.Edit();
     firms.SetValue(QStringLiteral("IVDParola"), QStringLiteral("gizli-parola"));
+    firms.SetValue(QStringLiteral("Telefon1"), QStringLiteral("2122223344"));
     firms.SetValue(QStringLiteral("EPosta3"), QStringLiteral("a@b.com"));
     firms.Post();
     addFirm(QStringLiteral("2222222222"));
-    const TListTable table = TaxpayersTable(firms);
+    const std::vector<TGridColumn> columns = TaxpayerColumns();
+    StoreGridModel grid(firms, columns);
+    QStringList fields;
+    for (const TGridColumn& column : columns)
+        fields << column.Field;
+    const TListTable table = ListOfModel(grid, fields, 0);
     EXPECT_FALSE(table.FieldNames.contains(QStringLiteral("Secim")));
-    EXPECT_FALSE(table.FieldNames.contains(QStringLiteral("IVDParola")));
-    EXPECT_FALSE(table.FieldNames.contains(QStringLiteral("Sifre")));
+    EXPECT_EQ(table.FieldNames.size(), table.Captions.size());
     ASSERT_EQ(table.Rows.size(), 2);
     EXPECT_FALSE(table.Rows[0].join(u'|').contains(QStringLiteral("gizli")));
-    const int hasMail = table.FieldNames.indexOf(QStringLiteral("EPostasiVar"));
+    EXPECT_TRUE(table.Rows[0].contains(QStringLiteral("(212) 222 33 44")));
+    const int hasMail = table.Captions.indexOf(QStringLiteral("E-Postası Var ?"));
     ASSERT_GE(hasMail, 0);
     EXPECT_EQ(table.Rows[0][hasMail], QStringLiteral("Var"));
     EXPECT_EQ(table.Rows[1][hasMail], QStringLiteral("Yok"));
 
     TSenderFileList list = listOf({fStore / "a-B.PDF"}, 0);
-    const TListTable declarations = DeclarationsTable(list);
-    EXPECT_FALSE(declarations.FieldNames.contains(QStringLiteral("Secim")));
-    EXPECT_EQ(declarations.Rows.size(), 1);
+    list.Rows[0].Donem = QStringLiteral("2018/01-2018/03");
+    FileManagerRowsModel rows(list);
+    const TListTable declarations = ListOfModel(rows, {}, FileManagerRowsModel::Secim);
+    ASSERT_EQ(declarations.Rows.size(), 1);
+    EXPECT_EQ(declarations.Rows[0].size(), FileManagerRowsModel::ColumnCount - 1);
+    EXPECT_TRUE(declarations.Rows[0].contains(QStringLiteral("Ocak/2018 - Mart/2018")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "declarations/ui/DialogTelvaranAskColor.h"
 
 #include "declarations/DeclarationsTexts.h"
+#include "declarations/ui/DeclarationWindows.h"
 #include "framework/StringConversions.h"
 
 #include <QButtonGroup>
@@ -28,6 +29,8 @@ const ColourItem kColours[] = {
 } // namespace
 
 TDialogTelvaranAskColor::TDialogTelvaranAskColor(QWidget* Owner) : TDialogBottomOkCancel(Owner) {
+    // Callers own it (on their stack).
+    setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(text(declarations_texts::AskColorCaption));
     auto* layout = new QVBoxLayout(ClientArea());
     layout->addWidget(new QLabel(text(declarations_texts::AskColorText), ClientArea()));
@@ -62,7 +65,7 @@ QString TDialogTelvaranAskColor::Colour() const {
 
 QString AskTaxPlateColour(QWidget* Owner) {
     TDialogTelvaranAskColor dialog(Owner);
-    dialog.exec();
+    RunDeclarationWindow(dialog);
     return dialog.Colour();
 }
 

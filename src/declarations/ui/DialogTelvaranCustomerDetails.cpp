@@ -1,6 +1,7 @@
 #include "declarations/ui/DialogTelvaranCustomerDetails.h"
 
 #include "declarations/DeclarationsTexts.h"
+#include "declarations/ui/DeclarationWindows.h"
 #include "framework/StringConversions.h"
 #include "mail/ClientDataSet.h"
 #include "mail/StoreLayouts.h"
@@ -49,6 +50,8 @@ bool offersEditMenu(const QString& Field) {
 
 TDialogTelvaranCustomerDetails::TDialogTelvaranCustomerDetails(TClientDataSet& Firms, QWidget* Owner)
     : TDialogBottomOkCancel(Owner), fFirms(Firms) {
+    // Callers own it (on their stack).
+    setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(text(dt::CustomerDetailsCaption));
     resize(560, 640);
     auto* layout = new QVBoxLayout(ClientArea());
@@ -185,7 +188,8 @@ bool OpenCustomerDetails(TClientDataSet& Firms, QWidget* Owner) {
     if (!Firms.Active() || Firms.IsEmpty())
         return false;
     TDialogTelvaranCustomerDetails dialog(Firms, Owner);
-    return dialog.exec() == QDialog::Accepted && dialog.property("changed").toBool();
+    RunDeclarationWindow(dialog);
+    return dialog.result() == QDialog::Accepted && dialog.property("changed").toBool();
 }
 
 } // namespace telvaran

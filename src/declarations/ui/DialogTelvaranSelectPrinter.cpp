@@ -2,6 +2,7 @@
 
 #include "declarations/DeclarationsTexts.h"
 #include "framework/Shell.h"
+#include "declarations/ui/DeclarationWindows.h"
 #include "framework/StringConversions.h"
 
 #include <QComboBox>
@@ -13,6 +14,8 @@ namespace telvaran {
 
 TDialogTelvaranSelectPrinter::TDialogTelvaranSelectPrinter(const QStringList& Printers, int Default, QWidget* Owner)
     : TDialogBottomOkCancel(Owner) {
+    // Callers own it (on their stack).
+    setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(text(declarations_texts::SelectPrinterCaption));
     auto* layout = new QFormLayout(ClientArea());
     cxComboBoxYazici = new QComboBox(ClientArea());
@@ -34,7 +37,7 @@ int SelectPrinter(QWidget* Owner) {
     int defaultIndex = -1;
     const QStringList printers = PrinterNames(&defaultIndex);
     TDialogTelvaranSelectPrinter dialog(printers, defaultIndex, Owner);
-    dialog.exec();
+    RunDeclarationWindow(dialog);
     return dialog.PrinterIndex();
 }
 

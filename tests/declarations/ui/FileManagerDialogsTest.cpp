@@ -86,7 +86,7 @@ protected:
         for (const char* number : {"1111111111", "2222222222"}) {
             firms.Append();
             firms.SetValue(QStringLiteral("VergiNo"), QString::fromLatin1(number));
-            firms.SetValue(QStringLiteral("Unvan"), QStringLiteral("Örnek ") + QString::fromLatin1(number));
+            firms.SetValue(QStringLiteral("Unvan"), QString(QStringLiteral("Örnek ") + QString::fromLatin1(number)));
             firms.SetValue(QStringLiteral("IVDParola"), QStringLiteral("gizli"));
             firms.SetValue(QStringLiteral("KDVDonemi"), 1);
             firms.Post();
