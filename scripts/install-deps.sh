@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-psql
   libgl-dev
   libx11-dev libxtst-dev
-  libssl-dev openssl libcups2-dev
+  libssl-dev openssl libcups2-dev cups-daemon
   libzip-dev zip
   libgtest-dev libgmock-dev libbenchmark-dev
   hyperfine xvfb xauth libfaketime

@@ -54,6 +54,87 @@ inline constexpr char16_t AskBdpText[] = u"Lütfen B.D.P. programının bulundu�
 inline constexpr char16_t AskBdpUnderScore[] = u"&Dosya Adının Sonunda _ (Alt-Çizgi) Kullanılsın Mı ?";
 inline constexpr char16_t Ok[] = u"F9: Tamam";
 
+// The file manager's actions.
+inline constexpr char16_t DeleteDeclarationsQuestion[] = u"Seçili e-beyanname dosyaları silinecek, emin misiniz ?";
+inline constexpr char16_t DeleteTaxpayersQuestion[] = u"Seçili mükellef(ler) silinecek, emin misiniz ?";
+inline constexpr char16_t DeleteTaxpayerFilesQuestion[] =
+    u"Seçili mükelleflere ait e-beyanname dosyalarının silinmesini ister misiniz ?";
+inline constexpr char16_t FileNotMade[] = u"Dosya oluşturulamadı !";
+// The taxpayer import from the sibling program.
+inline constexpr char16_t ChooseSiblingDrive[] = u"Lütfen Zent'nın bulunduğu sürücüyü seçiniz !";
+inline constexpr char16_t FirmsImported[] = u"Mükellef (firma) bilgileri Zent'dan güncellendi...";
+// "^1": updated, "^2": added.
+inline constexpr char16_t FirmsImportedCounts[] = u"Güncellenen: ^1, Eklenen: ^2";
+inline constexpr char16_t Warning[] = u"Uyarı";
+// "|": the number of files refused.
+inline constexpr char16_t FirmsRefused[] =
+    u"| adet mükellef (firma) \"Vergi\" ya da \"T.C. Kimlik\" numarası olmadığı için kayıt edilmedi.";
+// The tax plate's colour; the values are what the site run takes as "Renk".
+inline constexpr char16_t AskColorCaption[] = u"Vergi Levhası Rengi";
+inline constexpr char16_t AskColorText[] = u"Lütfen indirmek istediğiniz vergi levhası rengini seçiniz.";
+inline constexpr char16_t ColorGrey[] = u"Gri";
+inline constexpr char16_t ColorBlue[] = u"Mavi";
+inline constexpr char16_t ColorGreen[] = u"Yeşil";
+inline constexpr char16_t ColorRed[] = u"Kırmızı";
+inline constexpr char16_t ColorGreyButton[] = u"&Gri";
+inline constexpr char16_t ColorBlueButton[] = u"&Mavi";
+inline constexpr char16_t ColorGreenButton[] = u"&Yeşil";
+inline constexpr char16_t ColorRedButton[] = u"&Kırmızı";
+// The printer choice.
+inline constexpr char16_t SelectPrinterCaption[] = u"Yazıcı Seçimi";
+inline constexpr char16_t SelectPrinterLabel[] = u"&Yazıcı:";
+inline constexpr char16_t SelectPrinterOk[] = u"F9: Seç";
+
+// The taxpayer's details: the categories and the rows of the vertical grid.
+inline constexpr char16_t CustomerDetailsCaption[] = u"Mükellef Ayrıntıları";
+inline constexpr char16_t DetailsIdentity[] = u"Kimlik";
+inline constexpr char16_t DetailsContact[] = u"İletişim";
+inline constexpr char16_t DetailsTaxOffice[] = u"Vergi Dairesi";
+inline constexpr char16_t DetailsInternetTaxOffice[] = u"Internet Vergi Dairesi";
+inline constexpr char16_t DetailsSocialSecurity[] = u"Sosyal Güvenlik Kurumu (S.G.K.)";
+inline constexpr char16_t DetailsEmploymentAgency[] = u"Türkiye İş Kurumu (İş-Kur)";
+inline constexpr char16_t DetailsBank[] = u"Banka";
+inline constexpr char16_t DetailsFirmaKodu[] = u"Firma Kodu";
+inline constexpr char16_t DetailsVergiNo[] = u"Vergi No";
+inline constexpr char16_t DetailsUnvan[] = u"İsim / Unvan";
+inline constexpr char16_t DetailsAd[] = u"Ad";
+inline constexpr char16_t DetailsSoyAd[] = u"SoyAd";
+inline constexpr char16_t DetailsSirketTuru[] = u"Şirket Türü";
+inline constexpr char16_t DetailsAktif[] = u"Aktif ?";
+inline constexpr char16_t DetailsAdres1[] = u"Adres 1";
+inline constexpr char16_t DetailsAdres2[] = u"Adres 2";
+inline constexpr char16_t DetailsSemt[] = u"Semt";
+inline constexpr char16_t DetailsKapiNo[] = u"Kapı No";
+inline constexpr char16_t DetailsDaireNo[] = u"Daire No";
+inline constexpr char16_t DetailsPostaKodu[] = u"P.K.";
+inline constexpr char16_t DetailsIlce[] = u"İlçe";
+inline constexpr char16_t DetailsIl[] = u"İl";
+inline constexpr char16_t DetailsTelefon1[] = u"Telefon 1";
+inline constexpr char16_t DetailsTelefon2[] = u"Telefon 2";
+inline constexpr char16_t DetailsFaks1[] = u"Faks 1";
+inline constexpr char16_t DetailsFaks2[] = u"Faks 2";
+inline constexpr char16_t DetailsGSM1[] = u"GSM 1";
+inline constexpr char16_t DetailsGSM2[] = u"GSM 2";
+inline constexpr char16_t DetailsEPosta1[] = u"E-Posta 1";
+inline constexpr char16_t DetailsEPosta2[] = u"E-Posta 2";
+inline constexpr char16_t DetailsEPosta3[] = u"E-Posta 3";
+inline constexpr char16_t DetailsEPosta4[] = u"E-Posta 4";
+inline constexpr char16_t DetailsVDKodu[] = u"V.D. Kodu";
+inline constexpr char16_t DetailsVDIli[] = u"V.D. İli";
+inline constexpr char16_t DetailsKDVDonemi[] = u"K.D.V. Dönemi";
+inline constexpr char16_t DetailsMuhDonemi[] = u"Muhtasar Dönemi";
+inline constexpr char16_t DetailsKullaniciKodu[] = u"Kullanıcı Kodu";
+inline constexpr char16_t DetailsParola[] = u"Parola";
+inline constexpr char16_t DetailsSifre[] = u"Şifre";
+inline constexpr char16_t DetailsSGKBolgeMd[] = u"Bölge Müdürlüğü";
+inline constexpr char16_t DetailsSGKNo[] = u"S.G.K. No";
+inline constexpr char16_t DetailsSGKIsYeriKodu[] = u"İşyeri Kodu";
+inline constexpr char16_t DetailsSGKSistemSifresi[] = u"Sistem Şifresi";
+inline constexpr char16_t DetailsSGKIsYeriSifresi[] = u"İşyeri Şifresi";
+inline constexpr char16_t DetailsIsKurNo[] = u"İş-Kur No";
+inline constexpr char16_t DetailsIsKurTCKimlikNo[] = u"T.C. Kimlik No";
+inline constexpr char16_t DetailsIBAN[] = u"IBAN";
+
 // The site run: the wait window while it logs in, lists and downloads; "|": the number of files.
 inline constexpr char16_t LoggingIn[] = u"G.İ.B. web sitesi e-beyanname sayfasına giriş yapılıyor...";
 inline constexpr char16_t BuildingFileList[] = u"Dosya listesi oluşturuluyor...";

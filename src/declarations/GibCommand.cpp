@@ -34,7 +34,24 @@ bool SelectDeclarations(const Identity& identity, TOpenGIBWork& Work) {
     return std::any_of(Work.FileList.cbegin(), Work.FileList.cend(), [](const TSelectFile& file) { return file.Checked; });
 }
 
+// The worker's places: the package folder, the store and the program's own settings.
+void prepareWork(const Identity& identity, TOpenGIBWork& Work) {
+    Work.PackageFolder = PackageFolder(identity);
+    Work.StoreRoot = DeclarationStoreRoot();
+    Work.Settings =
+        TerminalSettings(str(Identity::nativePath(identity.GetTelvaranIniFileName())), identity.context().ansiCodePage);
+}
+
 } // namespace
+
+void RunGibDownload(const Identity& identity, const TGibKeys& Keys) {
+    TOpenGIBWork work;
+    work.SLb = Keys;
+    prepareWork(identity, work);
+    ShowWait(text(core_texts::PleaseWait), text(declarations_texts::LoggingIn));
+    RunThread([&work] { ThreadOpenGIB(work); }, true);
+    HideWait();
+}
 
 std::function<void(const TGibKeys& Keys)>& GibFileManagerHook() {
     static std::function<void(const TGibKeys&)> hook;
@@ -56,9 +73,7 @@ void CmdGIBEBeyanname(CommandContext& context) {
         GibFileManagerHook()(work.SLb);
         return;
     }
-    work.PackageFolder = PackageFolder(identity);
-    work.StoreRoot = DeclarationStoreRoot();
-    work.Settings = TerminalSettings(str(Identity::nativePath(identity.GetTelvaranIniFileName())), identity.context().ansiCodePage);
+    prepareWork(identity, work);
     if (isNumber && islem == 3 && !SelectDeclarations(identity, work))
         return;
 

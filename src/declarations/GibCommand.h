@@ -6,6 +6,7 @@
 namespace telvaran {
 
 class CommandContext;
+class Identity;
 class TDataModuleCommonTelvaran;
 class TGibKeys;
 
@@ -13,6 +14,10 @@ class TGibKeys;
 // behind the wait window ("3" after the selection of declarations), "8" opens the file manager
 // with the keys; "0" then offers the copy to the preparation program.
 void CmdGIBEBeyanname(CommandContext& context);
+
+// The file manager's download: the worker with the keys handed over in memory (operation "8"),
+// behind the wait window.
+void RunGibDownload(const Identity& identity, const TGibKeys& Keys);
 
 // Opens the file manager filled with the keys of operation "8"; empty while the file manager is
 // not in this build (the command says so).

@@ -63,4 +63,21 @@ bool PrintFile(const QString& File, int PrinterIndex) {
     return job > 0;
 }
 
+QStringList PrinterNames(int* Default) {
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests(&dests);
+    QStringList names;
+    int found = -1;
+    for (int i = 0; i < count; ++i) {
+        names << QString::fromUtf8(dests[i].instance ? QByteArray(dests[i].name) + '/' + dests[i].instance
+                                                     : QByteArray(dests[i].name));
+        if (dests[i].is_default && found < 0)
+            found = i;
+    }
+    cupsFreeDests(count, dests);
+    if (Default)
+        *Default = found;
+    return names;
+}
+
 } // namespace telvaran

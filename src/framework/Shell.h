@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace telvaran {
 
@@ -21,5 +22,10 @@ bool OpenURLInIE(const QString& URL, const QString& Browser);
 // printer, otherwise an index into the printer list (as cupsGetDests orders it). True when a job
 // was queued; false for a missing file, an unknown printer or an unreachable print server.
 bool PrintFile(const QString& File, int PrinterIndex);
+
+// The print server's printers in the order PrintFile counts them ("name" or "name/instance");
+// Default gets the default printer's index, -1 when there is none. Empty when the server cannot
+// be reached.
+QStringList PrinterNames(int* Default = nullptr);
 
 } // namespace telvaran

@@ -72,14 +72,16 @@ TStoreLayout makeFirms() {
              wide("EPosta3", 100),
              wide("EPosta4", 100),
              wide("VDKodu"),
-             wide("VDIli"),
+             // "province / tax office" outgrows twenty characters for longer names.
+             wide("VDIli", 40),
              integer("KDVDonemi"),
              integer("MuhDonemi"),
              wide("IVDKullaniciKodu"),
              secret("IVDParola"),
              secret("IVDSifre"),
              wide("SGKBolgeMd", 40),
-             wide("SGKNo"),
+             // A workplace number with its dots runs to about thirty characters.
+             wide("SGKNo", 40),
              wide("SGKKullaniciKodu"),
              wide("SGKIsYeriKodu"),
              secret("SGKSistemSifresi"),

@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 
 #include "DeclarationXml.h"
+#include "ZipEntries.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -28,25 +29,7 @@ QString q(const fs::path& path) {
     return QString::fromStdString(path.string());
 }
 
-// The archive's entries with their contents.
-std::map<std::string, std::string> entriesOf(const fs::path& zipFile) {
-    std::map<std::string, std::string> entries;
-    int code = 0;
-    zip_t* archive = zip_open(zipFile.c_str(), ZIP_RDONLY, &code);
-    if (!archive)
-        return entries;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat);
-        std::string bytes(stat.size, '\0');
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        zip_fread(file, bytes.data(), stat.size);
-        zip_fclose(file);
-        entries[stat.name] = bytes;
-    }
-    zip_discard(archive);
-    return entries;
-}
+using test::entriesOf;
 
 // A package written by another tool: name -> content, plus an optional link entry.
 void writeZip(const fs::path& zipFile, const std::map<std::string, std::string>& entries,

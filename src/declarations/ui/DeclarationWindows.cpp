@@ -7,9 +7,7 @@
 
 namespace telvaran {
 
-namespace {
-
-void runModal(QDialog& window) {
+void RunDeclarationWindow(QDialog& window) {
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     if (Hooks().RunModal)
         Hooks().RunModal(window);
@@ -17,17 +15,15 @@ void runModal(QDialog& window) {
         window.exec();
 }
 
-} // namespace
-
 void InstallDeclarationWindows() {
     DeclarationDialogs().SelectFiles = [](TSelectFilesModel& Model) {
         TDialogTelvaranSelectFiles window(Model);
-        runModal(window);
+        RunDeclarationWindow(window);
         return window.result() == QDialog::Accepted ? 1 : 0;
     };
     DeclarationDialogs().AskBDP = [](const TAskBDPRequest& Request) {
         TDialogTelvaranAskBDP window(Request);
-        runModal(window);
+        RunDeclarationWindow(window);
         return window.Answer();
     };
 }

@@ -674,6 +674,10 @@ int OpenFileManager(const TFileManagerArgs& Args) {
     return result;
 }
 
+TDataModuleCommonTelvaran* FileManagerModule() {
+    return gModule;
+}
+
 void InstallFileManager(TDataModuleCommonTelvaran& Module) {
     gModule = &Module;
     Hooks().Windows[TrayItem::TrayFileManager] = {[] { OpenFileManager({}); },

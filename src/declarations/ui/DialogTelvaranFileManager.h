@@ -131,5 +131,7 @@ int OpenFileManager(const TFileManagerArgs& Args);
 class TDataModuleCommonTelvaran;
 // The tray item and the e-declaration command's operation "8".
 void InstallFileManager(TDataModuleCommonTelvaran& Module);
+// The module InstallFileManager was given (the workstation's folders and terminal); none before.
+TDataModuleCommonTelvaran* FileManagerModule();
 
 } // namespace telvaran
