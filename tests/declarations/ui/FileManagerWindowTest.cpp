@@ -172,6 +172,10 @@ TEST_F(FileManagerWindowTest, KeysAndDoubleClicksRunTheirActions) {
     auto window = open(accountant());
     window->GridReQueryExecute();
     ASSERT_EQ(window->cxGridDBTableView1->model()->rowCount(), 1);
+    // Only the routing of keys and double clicks is checked here; the actions' own effects (dialogs,
+    // a program opening the file) have their tests elsewhere and would wait for input here.
+    for (TFileManagerAction which : FileManagerActions())
+        QObject::disconnect(window->Action(which), &QAction::triggered, window.get(), nullptr);
     struct Case {
         Qt::Key Key;
         TFileManagerAction Action;
