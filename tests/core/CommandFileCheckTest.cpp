@@ -88,10 +88,11 @@ TEST_P(CommandFileCheckCases, FindsWhatStopsOrChangesTheSection) {
     ASSERT_NE(finding, nullptr) << c.kind;
     EXPECT_EQ(finding->Key, QString::fromUtf8(c.key));
     const QString expected = QString::fromUtf8(c.expected);
-    if (expected.startsWith(u'='))
+    if (expected.startsWith(u'=')) {
         EXPECT_EQ(finding->Detail, expected.mid(1));
-    else if (!expected.isEmpty())
+    } else if (!expected.isEmpty()) {
         EXPECT_EQ(finding->Text, expected);
+    }
 }
 
 const std::string kGoodTnb = "[TNBDefterTasdik]\r\nKullaniciKodu=ali\r\nParola=gizli\r\nKaynakDosya=C:\\data\\list.txt\r\n";
