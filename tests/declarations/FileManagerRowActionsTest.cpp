@@ -13,6 +13,7 @@
 
 #include "ZipEntries.h"
 #include "support/TempDir.h"
+#include "support/qt/TestPresenter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,11 +32,8 @@ QString qpath(const fs::path& path) {
 }
 
 // Every message dialog recorded; questions answered from a queue (then the default).
-class AnsweringPresenter : public TPresenter {
+class AnsweringPresenter : public test::QuietPresenter {
 public:
-    AnsweringPresenter() : fPrevious(Presenter()) { SetPresenter(this); }
-    ~AnsweringPresenter() override { SetPresenter(fPrevious); }
-
     struct Shown {
         TImageKind Image;
         QString Title;
@@ -53,16 +51,6 @@ public:
         Answers.erase(Answers.begin());
         return answer;
     }
-    void ShowWait(const QString&, const QString&, bool) override {}
-    void SetWaitHeader(const QString&) override {}
-    void SetWaitInformation(const QString&) override {}
-    void SetWaitMax(int) override {}
-    void SetWaitPosition(int) override {}
-    void HideWait() override {}
-    bool HasMainWindow() const override { return false; }
-
-private:
-    TPresenter* fPrevious;
 };
 
 TEST(ActionRows, TickedRowsElseTheCurrentOne) {

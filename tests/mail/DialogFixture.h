@@ -6,6 +6,7 @@
 #include "framework/Presenter.h"
 #include "support/TempDir.h"
 #include "support/qt/InstallConfigGuard.h"
+#include "support/qt/TestPresenter.h"
 
 #include <QString>
 #include <vector>
@@ -18,13 +19,8 @@ struct ShownDialog {
     int CountDown;
 };
 
-class RecordingPresenter : public TPresenter {
+class RecordingPresenter : public QuietPresenter {
 public:
-    RecordingPresenter() : fPrevious(Presenter()) { SetPresenter(this); }
-    ~RecordingPresenter() override { SetPresenter(fPrevious); }
-    RecordingPresenter(const RecordingPresenter&) = delete;
-    RecordingPresenter& operator=(const RecordingPresenter&) = delete;
-
     std::vector<ShownDialog> Shown;
     TTaskButton Answer = TTaskButton::tbNone; // none: the default button
 
@@ -32,23 +28,12 @@ public:
         Shown.push_back({Settings.ImageKind(), Settings.Title(), Settings.CountDown()});
         return Answer == TTaskButton::tbNone ? Settings.DefaultButton() : Answer;
     }
-    void ShowWait(const QString&, const QString&, bool) override {}
-    void SetWaitHeader(const QString&) override {}
-    void SetWaitInformation(const QString&) override {}
-    void SetWaitMax(int) override {}
-    void SetWaitPosition(int) override {}
-    void HideWait() override {}
-    bool HasMainWindow() const override { return false; }
-
     QStringList Titles() const {
         QStringList titles;
         for (const ShownDialog& dialog : Shown)
             titles << dialog.Title;
         return titles;
     }
-
-private:
-    TPresenter* fPrevious;
 };
 
 inline const char* kHotMailHost = "smtp-mail.example.net";

@@ -8,6 +8,7 @@
 #include "framework/Presenter.h"
 #include "mail/DataModuleStores.h"
 #include "support/TempDir.h"
+#include "support/qt/TestPresenter.h"
 
 #include <QFileInfo>
 #include <QPushButton>
@@ -25,25 +26,13 @@ QString qpath(const fs::path& path) {
 }
 
 // Questions answered Yes; everything shown is recorded instead of blocking.
-class YesPresenter : public TPresenter {
+class YesPresenter : public test::QuietPresenter {
 public:
-    YesPresenter() : fPrevious(Presenter()) { SetPresenter(this); }
-    ~YesPresenter() override { SetPresenter(fPrevious); }
     QStringList Contents;
     TTaskButton RunTaskDialog(const TTaskDialogEx& Settings, QWidget*) override {
         Contents << Settings.Content();
         return Settings.Buttons().count(TTaskButton::tbYes) ? TTaskButton::tbYes : Settings.DefaultButton();
     }
-    void ShowWait(const QString&, const QString&, bool) override {}
-    void SetWaitHeader(const QString&) override {}
-    void SetWaitInformation(const QString&) override {}
-    void SetWaitMax(int) override {}
-    void SetWaitPosition(int) override {}
-    void HideWait() override {}
-    bool HasMainWindow() const override { return false; }
-
-private:
-    TPresenter* fPrevious;
 };
 
 class FileManagerActionsWindow : public ::testing::Test {

@@ -53,4 +53,25 @@ private:
     TPresenter* fPrevious;
 };
 
+// Shows nothing: installed for its lifetime, no wait window, no main window. Tests derive from it
+// and answer the message dialogs as they need.
+class QuietPresenter : public TPresenter {
+public:
+    QuietPresenter() : fPrevious(Presenter()) { SetPresenter(this); }
+    ~QuietPresenter() override { SetPresenter(fPrevious); }
+    QuietPresenter(const QuietPresenter&) = delete;
+    QuietPresenter& operator=(const QuietPresenter&) = delete;
+
+    void ShowWait(const QString&, const QString&, bool) override {}
+    void SetWaitHeader(const QString&) override {}
+    void SetWaitInformation(const QString&) override {}
+    void SetWaitMax(int) override {}
+    void SetWaitPosition(int) override {}
+    void HideWait() override {}
+    bool HasMainWindow() const override { return false; }
+
+private:
+    TPresenter* fPrevious;
+};
+
 } // namespace telvaran::test
