@@ -316,33 +316,30 @@ void TDialogTelvaranFileManager::buildLists() {
     cxPageControl = new QTabWidget(this);
     cxPageControl->setObjectName(QStringLiteral("cxPageControl"));
 
-    auto* filesPage = new QWidget(cxPageControl);
-    auto* filesLayout = new QVBoxLayout(filesPage);
+    // A tab of one grid over its model with a footer line below.
+    auto addListTab = [this](QAbstractItemModel* model, const char* viewName, const char* footerName,
+                             const char16_t* caption, QTableView*& view, QLabel*& footer) {
+        auto* page = new QWidget(cxPageControl);
+        auto* layout = new QVBoxLayout(page);
+        view = new QTableView(page);
+        view->setObjectName(QString::fromLatin1(viewName));
+        view->setModel(model);
+        footer = new QLabel(page);
+        footer->setObjectName(QString::fromLatin1(footerName));
+        layout->addWidget(view, 1);
+        layout->addWidget(footer);
+        cxPageControl->addTab(page, text(caption));
+    };
     fFilesModel = new FileManagerRowsModel(fModel.Files, this);
     fFilesSort = new FilesViewModel(this);
     fFilesSort->setSourceModel(fFilesModel);
-    cxGridDBTableView1 = new QTableView(filesPage);
-    cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
-    cxGridDBTableView1->setModel(fFilesSort);
-    FooterDeclarations = new QLabel(filesPage);
-    FooterDeclarations->setObjectName(QStringLiteral("FooterDeclarations"));
-    filesLayout->addWidget(cxGridDBTableView1, 1);
-    filesLayout->addWidget(FooterDeclarations);
-    cxPageControl->addTab(filesPage, text(TabDeclarations));
-
-    auto* firmsPage = new QWidget(cxPageControl);
-    auto* firmsLayout = new QVBoxLayout(firmsPage);
+    addListTab(fFilesSort, "cxGridDBTableView1", "FooterDeclarations", TabDeclarations, cxGridDBTableView1,
+               FooterDeclarations);
     fFirmsModel = new StoreGridModel(fModel.Stores().ClientDataSetFirms, TaxpayerColumns(), this);
     fFirmsSort = new StoreGridSortModel(this);
     fFirmsSort->setSourceModel(fFirmsModel);
-    cxGridDBTableView2 = new QTableView(firmsPage);
-    cxGridDBTableView2->setObjectName(QStringLiteral("cxGridDBTableView2"));
-    cxGridDBTableView2->setModel(fFirmsSort);
-    FooterTaxpayers = new QLabel(firmsPage);
-    FooterTaxpayers->setObjectName(QStringLiteral("FooterTaxpayers"));
-    firmsLayout->addWidget(cxGridDBTableView2, 1);
-    firmsLayout->addWidget(FooterTaxpayers);
-    cxPageControl->addTab(firmsPage, text(TabTaxpayers));
+    addListTab(fFirmsSort, "cxGridDBTableView2", "FooterTaxpayers", TabTaxpayers, cxGridDBTableView2,
+               FooterTaxpayers);
 
     for (QTableView* view : {cxGridDBTableView1, cxGridDBTableView2}) {
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
