@@ -52,32 +52,32 @@ echo "store: $total files in $(find "$root/U1" -type d | wc -l) folders"
 find "$root/U1" -type f -printf '%T@ %p\n' >/dev/null
 "$bench" "$root" U1 >/dev/null
 
-seconds() { # runs the command, prints its wall time in seconds
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    LC_ALL=C awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
+# measure <output file> <command...>: runs the command, its output appended to the file; prints its
+# wall time and its processor time (user + system) in seconds. The processor time holds on a
+# loaded machine, where the wall time is mostly waiting for a core.
+measure() {
+    local TIMEFORMAT='%R %U %S' output="$1"
+    shift
+    { time "$@" >>"$output"; } 2>&1 | LC_ALL=C awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }'
 }
-median() { sort -g | sed -n 2p; }
+median() { sort -g | sed -n 2p; } # of three
 
 : >"$work/find" ; : >"$work/findstat" ; : >"$work/search" ; : >"$work/out"
 for round in 1 2 3; do
-    seconds find "$root/U1" -type f >>"$work/find"
-    seconds find "$root/U1" -type f -printf '%T@ %p\n' >>"$work/findstat"
-    start=$(date +%s.%N)
-    "$bench" "$root" U1 >>"$work/out"
-    end=$(date +%s.%N)
-    LC_ALL=C awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }' >>"$work/search"
+    measure /dev/null find "$root/U1" -type f >>"$work/find"
+    measure /dev/null find "$root/U1" -type f -printf '%T@ %p\n' >>"$work/findstat"
+    measure "$work/out" "$bench" "$root" U1 >>"$work/search"
 done
-find_s="$(median <"$work/find")"
-findstat_s="$(median <"$work/findstat")"
-search_s="$(median <"$work/search")"
+wall() { cut -d' ' -f1 <"$1" | median; }
+cpu() { cut -d' ' -f2 <"$1" | median; }
 echo "search rounds:"
 sed 's/^/  /' "$work/out"
-LC_ALL=C awk -v f="$find_s" -v fs="$findstat_s" -v s="$search_s" 'BEGIN {
-    printf "find -type f                 %7.3f s\n", f
-    printf "find -printf %%T@ %%p          %7.3f s\n", fs
-    printf "file manager search (process) %6.3f s\n", s
-    printf "ratio search / find -type f: %.2f   search / find with times: %.2f\n", s / f, s / fs }'
+LC_ALL=C awk -v f="$(wall "$work/find")" -v fs="$(wall "$work/findstat")" -v s="$(wall "$work/search")" \
+    -v fc="$(cpu "$work/find")" -v fsc="$(cpu "$work/findstat")" -v sc="$(cpu "$work/search")" 'BEGIN {
+    printf "%-32s %9s %9s\n", "median of 3", "wall", "processor"
+    printf "%-32s %8.3fs %8.3fs\n", "find -type f", f, fc
+    printf "%-32s %8.3fs %8.3fs\n", "find -printf %T@ %p", fs, fsc
+    printf "%-32s %8.3fs %8.3fs\n", "file manager search (process)", s, sc
+    printf "ratio search / find -type f:      wall %.2f   processor %.2f\n", s / f, sc / fc
+    printf "ratio search / find with times:   wall %.2f   processor %.2f\n", s / fs, sc / fsc }'
 echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,6 +1,7 @@
 #include "declarations/DeclarationStoreReader.h"
 
 #include <QFile>
+#include <QStringBuilder>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 
 namespace telvaran {
 
@@ -16,15 +18,23 @@ namespace {
 // Positions in the text after the number: "mmyyyy-mmyyyy-" is 14 characters.
 constexpr qsizetype kPeriodLength = 14;
 
-bool digitsAt(const QString& Text, qsizetype From, qsizetype Count) {
+bool digitsAt(QStringView Text, qsizetype From, qsizetype Count) {
     for (qsizetype i = From; i < From + Count; ++i)
         if (!Text.at(i).isDigit() || Text.at(i).unicode() > u'9')
             return false;
     return true;
 }
 
+// The local time of the last write, with the offset the C library's local time gives: the same
+// moment, day and shown time as a local-time value, without Qt reading the zone again for every file
+// of the store (a tenth of the walk's work). The walk reads the zone once at its start.
 QDateTime lastWriteTime(const struct stat& Info) {
-    return QDateTime::fromMSecsSinceEpoch(qint64(Info.st_mtim.tv_sec) * 1000 + Info.st_mtim.tv_nsec / 1000000);
+    const time_t seconds = Info.st_mtim.tv_sec;
+    const qint64 ms = qint64(seconds) * 1000 + Info.st_mtim.tv_nsec / 1000000;
+    struct tm local {};
+    if (!localtime_r(&seconds, &local))
+        return QDateTime::fromMSecsSinceEpoch(ms);
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, int(local.tm_gmtoff));
 }
 
 class Walker {
@@ -66,12 +76,13 @@ private:
             haveInfo = true;
             type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
         }
-        const QString name = QFile::decodeName(Entry.d_name);
+        // Qt takes file names as UTF-8 on this system; decoding directly skips the converter's lookup.
+        const QString name = QString::fromUtf8(Entry.d_name, qsizetype(std::strlen(Entry.d_name)));
         if (type == DT_DIR) {
             const int fd = openat(DirFd, Entry.d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (fd < 0)
                 return true;
-            return folder(fd, Path + u'/' + name);
+            return folder(fd, Path % u'/' % name);
         }
         if (type != DT_REG)
             return true;
@@ -89,7 +100,7 @@ private:
         row.Donem = parsed->Donem;
         row.YuklemeTarihi = written;
         row.Tur = parsed->Kind;
-        row.DosyaAdi = Path + u'/' + name;
+        row.DosyaAdi = Path % u'/' % name;
         return !fWalk.Row || fWalk.Row(std::move(row));
     }
 
@@ -99,33 +110,41 @@ private:
 
 } // namespace
 
+// Parts are cut as views and only the kept texts are made: the search takes apart every file name
+// of the store.
 std::optional<TStoredFileName> ParseStoredFileName(const QString& FileName) {
-    const qsizetype first = FileName.indexOf(u'_');
+    const QStringView name(FileName);
+    const qsizetype first = name.indexOf(u'_');
     if (first <= 0)
         return std::nullopt;
-    const qsizetype second = FileName.indexOf(u'_', first + 1);
+    const qsizetype second = name.indexOf(u'_', first + 1);
     if (second <= first + 1)
         return std::nullopt;
-    const QString rest = FileName.mid(second + 1);
+    const QStringView rest = name.sliced(second + 1);
     // mmyyyy-mmyyyy- then the kind.
     if (rest.size() <= kPeriodLength || !digitsAt(rest, 0, 6) || rest.at(6) != u'-' || !digitsAt(rest, 7, 6) ||
         rest.at(13) != u'-')
         return std::nullopt;
-    TStoredFileName name;
-    name.Code = FileName.left(first);
-    name.Number = FileName.mid(first + 1, second - first - 1);
-    name.PeriodStart = rest.mid(2, 4) + rest.mid(0, 2);
-    name.PeriodEnd = rest.mid(9, 4) + rest.mid(7, 2);
-    name.Donem = name.PeriodStart.left(4) + u'/' + name.PeriodStart.mid(4) + u'-' + name.PeriodEnd.left(4) + u'/' +
-                 name.PeriodEnd.mid(4);
-    const QString tail = rest.mid(kPeriodLength);
+    const QStringView tail = rest.sliced(kPeriodLength);
     const qsizetype dot = tail.indexOf(u'.');
-    name.Kind = dot < 0 ? tail : tail.left(dot);
-    if (name.Kind.isEmpty())
+    const QStringView kind = dot < 0 ? tail : tail.first(dot);
+    if (kind.isEmpty())
         return std::nullopt;
-    if (name.Kind.size() > 2 && (name.Kind.startsWith(u'B') || name.Kind.startsWith(u'T')))
-        name.Kind = name.Kind.left(1) + u'D';
-    return name;
+    TStoredFileName parsed;
+    parsed.Code = name.first(first).toString();
+    parsed.Number = name.sliced(first + 1, second - first - 1).toString();
+    const QChar start[] = {rest[2], rest[3], rest[4], rest[5], rest[0], rest[1]};
+    const QChar end[] = {rest[9], rest[10], rest[11], rest[12], rest[7], rest[8]};
+    parsed.PeriodStart = QString(start, 6);
+    parsed.PeriodEnd = QString(end, 6);
+    const QChar donem[] = {start[0], start[1], start[2], start[3], u'/', start[4], start[5], u'-',
+                           end[0],   end[1],   end[2],   end[3],   u'/', end[4],   end[5]};
+    parsed.Donem = QString(donem, 15);
+    if (kind.size() > 2 && (kind.startsWith(u'B') || kind.startsWith(u'T')))
+        parsed.Kind = kind.first(1) % u'D';
+    else
+        parsed.Kind = kind.toString();
+    return parsed;
 }
 
 bool AcceptsStoredFile(const TStoreFilter& Filter, const TStoredFileName& Name, const QDateTime& LastWrite) {
@@ -158,6 +177,7 @@ bool AcceptsStoredFile(const TStoreFilter& Filter, const TStoredFileName& Name, 
 }
 
 bool ReadDeclarationStore(const QString& Folder, const TStoreFilter& Filter, const TStoreWalk& Walk) {
+    tzset(); // the upload times' zone as it is now
     const int fd = open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return true;

@@ -193,6 +193,9 @@ inline constexpr char16_t ColumnEPostaVar[] = u"E-Postası Var ?";
 inline constexpr char16_t EPostaVar[] = u"Var";
 inline constexpr char16_t EPostaYok[] = u"Yok";
 inline constexpr char16_t RecordCount[] = u"Kayıt sayısı: |";
+// The declarations grid's header menu.
+inline constexpr char16_t GroupByColumn[] = u"Bu sütuna göre &grupla";
+inline constexpr char16_t GroupNone[] = u"Gruplamayı &kaldır";
 
 // The file manager's actions: captions, and hints that follow the visible list ("|": the export's
 // extension).

@@ -122,14 +122,16 @@ QVariant FileManagerRowsModel::headerData(int Section, Qt::Orientation Orientati
     }
 }
 
+bool LessBySortValue(const QVariant& A, const QVariant& B) {
+    if (A.typeId() == QMetaType::QDateTime)
+        return A.toDateTime() < B.toDateTime();
+    if (A.typeId() == QMetaType::Bool)
+        return A.toBool() < B.toBool();
+    return CompareTurkish(A.toString(), B.toString()) < 0;
+}
+
 bool FileManagerSortModel::lessThan(const QModelIndex& Left, const QModelIndex& Right) const {
-    const QVariant a = Left.data(FileManagerRowsModel::RoleSort);
-    const QVariant b = Right.data(FileManagerRowsModel::RoleSort);
-    if (a.typeId() == QMetaType::QDateTime)
-        return a.toDateTime() < b.toDateTime();
-    if (a.typeId() == QMetaType::Bool)
-        return a.toBool() < b.toBool();
-    return CompareTurkish(a.toString(), b.toString()) < 0;
+    return LessBySortValue(Left.data(FileManagerRowsModel::RoleSort), Right.data(FileManagerRowsModel::RoleSort));
 }
 
 std::vector<TGridColumn> TaxpayerColumns() {

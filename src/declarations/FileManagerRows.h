@@ -40,6 +40,10 @@ private:
     bool fChanging = false;
 };
 
+// The order of two values of the list's sort role: texts in Turkish order, dates and the
+// selection by value.
+bool LessBySortValue(const QVariant& A, const QVariant& B);
+
 // Sorting of the declarations list: texts in Turkish order, dates and periods by value; the
 // selection column does not sort.
 class FileManagerSortModel : public QSortFilterProxyModel {

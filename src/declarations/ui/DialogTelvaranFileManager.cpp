@@ -333,7 +333,9 @@ void TDialogTelvaranFileManager::buildLists() {
     fFilesModel = new FileManagerRowsModel(fModel.Files, this);
     fFilesSort = new FilesViewModel(this);
     fFilesSort->setSourceModel(fFilesModel);
-    addListTab(fFilesSort, "cxGridDBTableView1", "FooterDeclarations", TabDeclarations, cxGridDBTableView1,
+    fFilesGroups = new FileManagerGroupModel(this);
+    fFilesGroups->setSourceModel(fFilesSort);
+    addListTab(fFilesGroups, "cxGridDBTableView1", "FooterDeclarations", TabDeclarations, cxGridDBTableView1,
                FooterDeclarations);
     fFirmsModel = new StoreGridModel(fModel.Stores().ClientDataSetFirms, TaxpayerColumns(), this);
     fFirmsSort = new StoreGridSortModel(this);
@@ -361,16 +363,29 @@ void TDialogTelvaranFileManager::buildLists() {
             cxGridDBTableView2->sortByColumn(c, Qt::AscendingOrder);
 
     connect(cxGridDBTableView1, &QTableView::doubleClicked, this, [this](const QModelIndex& Index) {
-        if (Index.isValid())
+        if (fileRowOf(Index) >= 0)
             Action(A::GridOpen)->trigger();
     });
+    // A click on a group row folds its rows away or shows them again.
+    connect(cxGridDBTableView1, &QTableView::clicked, this, [this](const QModelIndex& Index) {
+        if (!fFilesGroups->IsGroupRow(Index.row()))
+            return;
+        const int end = fFilesGroups->GroupEnd(Index.row());
+        const bool hide = end > Index.row() + 1 && !cxGridDBTableView1->isRowHidden(Index.row() + 1);
+        for (int row = Index.row() + 1; row < end; ++row)
+            cxGridDBTableView1->setRowHidden(row, hide);
+    });
+    connect(fFilesGroups, &FileManagerGroupModel::GroupsChanged, this, [this] { showGroups(); });
+    cxGridDBTableView1->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGridDBTableView1->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
+            [this](const QPoint& At) { groupMenu(At); });
     connect(cxGridDBTableView2, &QTableView::doubleClicked, this, [this](const QModelIndex& Index) {
         if (Index.isValid())
             Action(A::GridDetails)->trigger();
     });
     connect(cxGridDBTableView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& Current) {
-                fModel.Files.Current = Current.isValid() ? fFilesSort->mapToSource(Current).row() : -1;
+                fModel.Files.Current = fileRowOf(Current);
             });
     connect(cxGridDBTableView2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& Current) {
@@ -501,7 +516,7 @@ int TDialogTelvaranFileManager::CurrentRow(TFileManagerTab Tab) const {
     const QModelIndex current = view->currentIndex();
     if (!current.isValid())
         return -1;
-    return files ? fFilesSort->mapToSource(current).row() : fFirmsSort->mapToSource(current).row();
+    return files ? fileRowOf(current) : fFirmsSort->mapToSource(current).row();
 }
 
 void TDialogTelvaranFileManager::SetCurrentRow(TFileManagerTab Tab, int SourceRow) {
@@ -510,10 +525,52 @@ void TDialogTelvaranFileManager::SetCurrentRow(TFileManagerTab Tab, int SourceRo
     QAbstractItemModel* source = files ? static_cast<QAbstractItemModel*>(fFilesModel) : fFirmsModel;
     if (SourceRow < 0 || SourceRow >= source->rowCount())
         return;
-    const QModelIndex index = files ? fFilesSort->mapFromSource(fFilesModel->index(SourceRow, 1))
+    const QModelIndex index = files ? fFilesGroups->mapFromSource(fFilesSort->mapFromSource(fFilesModel->index(SourceRow, 1)))
                                     : fFirmsSort->mapFromSource(fFirmsModel->index(SourceRow, 0));
     if (index.isValid())
         view->setCurrentIndex(index);
+}
+
+// The source row of a row the declarations grid shows; -1 for a group row or none.
+int TDialogTelvaranFileManager::fileRowOf(const QModelIndex& Shown) const {
+    const QModelIndex sorted = fFilesGroups->mapToSource(Shown);
+    return sorted.isValid() ? fFilesSort->mapToSource(sorted).row() : -1;
+}
+
+void TDialogTelvaranFileManager::currentToFirstFile() {
+    for (int row = 0; row < fFilesGroups->rowCount(); ++row) {
+        if (!fFilesGroups->IsGroupRow(row)) {
+            cxGridDBTableView1->setCurrentIndex(fFilesGroups->index(row, FileManagerRowsModel::Beyanname));
+            return;
+        }
+    }
+}
+
+// Group rows span the grid's width; every row is shown again after a new layout.
+void TDialogTelvaranFileManager::showGroups() {
+    QTableView* view = cxGridDBTableView1;
+    view->clearSpans();
+    for (int row = 0; row < fFilesGroups->rowCount(); ++row) {
+        if (view->isRowHidden(row))
+            view->setRowHidden(row, false);
+        if (fFilesGroups->IsGroupRow(row))
+            view->setSpan(row, 0, 1, fFilesGroups->columnCount());
+    }
+}
+
+void TDialogTelvaranFileManager::groupMenu(const QPoint& At) {
+    using namespace declarations_texts;
+    const int column = cxGridDBTableView1->horizontalHeader()->logicalIndexAt(At);
+    QMenu menu(this);
+    QAction* group = menu.addAction(text(GroupByColumn));
+    group->setEnabled(column > FileManagerRowsModel::Secim && column != fFilesGroups->GroupColumn());
+    QAction* ungroup = menu.addAction(text(GroupNone));
+    ungroup->setEnabled(fFilesGroups->GroupColumn() >= 0);
+    QAction* chosen = menu.exec(cxGridDBTableView1->horizontalHeader()->mapToGlobal(At));
+    if (chosen == group)
+        fFilesGroups->SetGroupColumn(column);
+    else if (chosen == ungroup)
+        fFilesGroups->SetGroupColumn(-1);
 }
 
 void TDialogTelvaranFileManager::FocusVisibleList() {
@@ -571,8 +628,7 @@ void TDialogTelvaranFileManager::GridReQueryExecute() {
         return;
     }
     // The cursor on the first row of each list that has rows, the visible one focused.
-    if (!fModel.Files.Rows.isEmpty())
-        cxGridDBTableView1->setCurrentIndex(fFilesSort->index(0, FileManagerRowsModel::Beyanname));
+    currentToFirstFile();
     if (fFirmsSort->rowCount() > 0)
         cxGridDBTableView2->setCurrentIndex(fFirmsSort->index(0, 0));
     FocusVisibleList();
@@ -588,8 +644,7 @@ void TDialogTelvaranFileManager::GridReQuery2Execute() {
         done(fCloseResult);
         return;
     }
-    if (!fModel.Files.Rows.isEmpty())
-        cxGridDBTableView1->setCurrentIndex(fFilesSort->index(0, FileManagerRowsModel::Beyanname));
+    currentToFirstFile();
     FocusVisibleList();
 }
 

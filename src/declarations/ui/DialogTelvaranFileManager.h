@@ -3,6 +3,7 @@
 // "E-Beyanname Yönetici": the stored declarations of one accountant and the accountant's
 // taxpayers, with the filters, the actions on both lists and the status bar. A task-bar window
 // of its own, one at a time. The work is TFileManagerModel's; this shows it.
+#include "declarations/FileManagerGroups.h"
 #include "declarations/FileManagerModel.h"
 #include "declarations/FileManagerRows.h"
 #include "framework/ui/DialogRoot.h"
@@ -13,6 +14,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPoint;
 class QProgressBar;
 class QTabWidget;
 class QTableView;
@@ -110,10 +112,15 @@ private:
     void filesChanged();
     void taxpayersChanged();
     void runAction(TFileManagerAction Which);
+    void showGroups();
+    void groupMenu(const QPoint& At);
+    int fileRowOf(const QModelIndex& Shown) const;
+    void currentToFirstFile();
 
     TFileManagerModel fModel;
     FileManagerRowsModel* fFilesModel = nullptr;
     FileManagerSortModel* fFilesSort = nullptr;
+    FileManagerGroupModel* fFilesGroups = nullptr; // what the declarations grid shows
     StoreGridModel* fFirmsModel = nullptr;
     StoreGridSortModel* fFirmsSort = nullptr;
     QWidget* fFilterPanel = nullptr;

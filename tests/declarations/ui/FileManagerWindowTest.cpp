@@ -212,6 +212,51 @@ TEST_F(FileManagerWindowTest, KeysAndDoubleClicksRunTheirActions) {
     EXPECT_EQ(window->Action(A::GridOpen)->statusTip(), u"Seçili mükellefin e-beyanname dizinini açar.");
 }
 
+TEST_F(FileManagerWindowTest, GroupRowsSpanTheGridFoldOnAClickAndAreNoFile) {
+    putDocument(u"KDV1_1111111111_012018-012018-B.PDF"_s);
+    putDocument(u"KDV2_1111111111_012018-012018-B.PDF"_s);
+    putDocument(u"MUH_1111111111_022018-022018-B.PDF"_s);
+    auto window = open(accountant());
+    for (TFileManagerAction which : FileManagerActions())
+        QObject::disconnect(window->Action(which), &QAction::triggered, window.get(), nullptr);
+    QTableView* view = window->cxGridDBTableView1;
+    auto* groups = qobject_cast<FileManagerGroupModel*>(view->model());
+    ASSERT_NE(groups, nullptr);
+    groups->SetGroupColumn(FileManagerRowsModel::Donem);
+    window->GridReQueryExecute();
+    ASSERT_EQ(groups->rowCount(), 5);
+    EXPECT_EQ(groups->index(0, 0).data().toString(), u"Dönem : Ocak/2018 - Ocak/2018");
+    EXPECT_EQ(groups->index(3, 0).data().toString(), u"Dönem : Şubat/2018 - Şubat/2018");
+    EXPECT_EQ(view->columnSpan(0, 0), groups->columnCount());
+    EXPECT_EQ(view->columnSpan(1, 0), 1);
+    // After a search the cursor stands on the first file, not on its group row.
+    EXPECT_EQ(view->currentIndex().row(), 1);
+
+    QSignalSpy opened(window->Action(TFileManagerAction::GridOpen), &QAction::triggered);
+    emit view->doubleClicked(groups->index(0, FileManagerRowsModel::Beyanname));
+    EXPECT_EQ(opened.count(), 0);
+    emit view->doubleClicked(groups->index(4, FileManagerRowsModel::Beyanname));
+    EXPECT_EQ(opened.count(), 1);
+
+    view->setCurrentIndex(groups->index(4, FileManagerRowsModel::Beyanname));
+    const int row = window->CurrentRow(TFileManagerTab::Declarations);
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(window->FilesModel()->index(row, FileManagerRowsModel::DosyaAdi).data().toString().contains(u"MUH_"));
+    view->setCurrentIndex(groups->index(3, FileManagerRowsModel::Beyanname));
+    EXPECT_EQ(window->CurrentRow(TFileManagerTab::Declarations), -1);
+
+    emit view->clicked(groups->index(0, 0));
+    EXPECT_TRUE(view->isRowHidden(1));
+    EXPECT_TRUE(view->isRowHidden(2));
+    EXPECT_FALSE(view->isRowHidden(4));
+    emit view->clicked(groups->index(0, 0));
+    EXPECT_FALSE(view->isRowHidden(1));
+
+    groups->SetGroupColumn(-1);
+    EXPECT_EQ(groups->rowCount(), 3);
+    EXPECT_EQ(view->columnSpan(0, 0), 1);
+}
+
 TEST_F(FileManagerWindowTest, TheWindowStaysAliveWhileSearchingAndACloseWaitsForTheSearchToStop) {
     for (int i = 0; i < 200; ++i)
         putDocument(u"KDV1_%1_012018-012018-B.PDF"_s.arg(1000000000 + i));
