@@ -22,7 +22,6 @@ inline constexpr char16_t BdpCopied[] = u"Dosya, seçilen B.D.P. dizinine kopyal
 // The selection of declarations for a package.
 inline constexpr char16_t SelectFilesCaption[] = u"E-Beyanname Seçimi";
 inline constexpr char16_t SelectFilesText[] = u"Lütfen gönderilmesini istediğiniz beyannameleri seçiniz.";
-inline constexpr char16_t Send[] = u"F9: Gönder";
 inline constexpr char16_t Cancel[] = u"F10: İptal";
 inline constexpr char16_t Delete[] = u"F4: Sil";
 inline constexpr char16_t DeleteQuestion[] = u"Seçili dosya silinecek, emin misiniz ?";
@@ -52,7 +51,6 @@ inline constexpr char16_t ColumnDosyaAdi[] = u"Dosya Adı";
 inline constexpr char16_t AskBdpCaption[] = u"B.D.P. Programına E-Beyanname Gönderimi";
 inline constexpr char16_t AskBdpText[] = u"Lütfen B.D.P. programının bulunduğu sürücüyü seçiniz.";
 inline constexpr char16_t AskBdpUnderScore[] = u"&Dosya Adının Sonunda _ (Alt-Çizgi) Kullanılsın Mı ?";
-inline constexpr char16_t Ok[] = u"F9: Tamam";
 
 // The file manager's actions.
 inline constexpr char16_t DeleteDeclarationsQuestion[] = u"Seçili e-beyanname dosyaları silinecek, emin misiniz ?";
@@ -148,7 +146,6 @@ inline constexpr char16_t PackageNotSent[] = u"E-Beyanname paketi gönderilemedi
 inline constexpr char16_t FileManagerCaption[] = u"E-Beyanname Yönetici";
 inline constexpr char16_t FileManagerText[] =
     u"E-Beyanname görüntüleme, silme, yazdırma, yedekleme ve indirme işlemlerini yönetir.";
-inline constexpr const auto& Close = mail_texts::ButtonClose;
 inline constexpr char16_t SelectAccountantFirst[] = u"Lütfen serbest muhasebeci / mali müşavir seçiniz !";
 inline constexpr char16_t LabelMaliMusavir[] = u"&Mali Müşavir:";
 inline constexpr char16_t LabelVergiNo[] = u"&Vergi No:";

@@ -11,6 +11,16 @@ inline QString ButtonOkF9() {
 inline QString ButtonCancelF10() {
     return QStringLiteral("F10: İptal");
 }
+inline QString ButtonSendF9() {
+    return QStringLiteral("F9: Gönder");
+}
+inline QString ButtonCloseF10() {
+    return QStringLiteral("F10: Kapat");
+}
+// Takes the chosen entry out of a list (attachments).
+inline QString ButtonRemove() {
+    return QStringLiteral("&Kaldır");
+}
 
 inline QString TaskOk() {
     return QStringLiteral("Tamam");

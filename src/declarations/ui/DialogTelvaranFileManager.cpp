@@ -6,6 +6,7 @@
 #include "declarations/DeclarationStoreMigration.h"
 #include "declarations/DeclarationsTexts.h"
 #include "declarations/GibCommand.h"
+#include "framework/FrameworkTexts.h"
 #include "framework/StringConversions.h"
 #include "framework/Utils.h"
 #include "framework/ui/FormBehaviour.h"
@@ -192,7 +193,7 @@ TDialogTelvaranFileManager::TDialogTelvaranFileManager(TDataModuleStores& Stores
     status->addPermanentWidget(StatusProgress);
     status->setSizeGripEnabled(true);
     layout->addWidget(status);
-    auto* close = new QPushButton(text(Close), this);
+    auto* close = new QPushButton(framework_texts::ButtonCloseF10(), this);
     close->setObjectName(QStringLiteral("ButtonKapat"));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

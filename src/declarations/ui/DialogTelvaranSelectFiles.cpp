@@ -3,6 +3,7 @@
 #include "declarations/DeclarationsTexts.h"
 #include "declarations/SelectFilesModel.h"
 #include "framework/FormatSettings.h"
+#include "framework/FrameworkTexts.h"
 #include "framework/Messages.h"
 #include "framework/StringConversions.h"
 #include "framework/ui/ShellOpen.h"
@@ -38,7 +39,7 @@ TDialogTelvaranSelectFiles::TDialogTelvaranSelectFiles(TSelectFilesModel& Model,
     using namespace declarations_texts;
     setWindowTitle(text(SelectFilesCaption));
     SetHeading(text(SelectFilesCaption), text(SelectFilesText));
-    OkButton()->setText(text(Send));
+    OkButton()->setText(framework_texts::ButtonSendF9());
 
     auto* layout = new QVBoxLayout(ClientArea());
     auto* bar = new QHBoxLayout;

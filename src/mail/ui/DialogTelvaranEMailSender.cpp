@@ -1,5 +1,6 @@
 #include "mail/ui/DialogTelvaranEMailSender.h"
 
+#include "framework/FrameworkTexts.h"
 #include "framework/StringConversions.h"
 #include "framework/ui/CloseBox.h"
 #include "framework/ui/RichHint.h"
@@ -106,7 +107,7 @@ void TDialogTelvaranEMailSender::buildControls() {
     cxListBoxEkler->setObjectName(QStringLiteral("cxListBoxEkler"));
     cxListBoxEkler->setMaximumHeight(90);
     cxListBoxEkler->setContextMenuPolicy(Qt::ActionsContextMenu);
-    ListBoxReMove = new QAction(text(ButtonRemove), this);
+    ListBoxReMove = new QAction(framework_texts::ButtonRemove(), this);
     ListBoxReMove->setObjectName(QStringLiteral("ListBoxReMove"));
     ListBoxReMove->setToolTip(text(HintRemove));
     cxListBoxEkler->addAction(ListBoxReMove);
@@ -144,8 +145,8 @@ void TDialogTelvaranEMailSender::buildControls() {
     navigator->addStretch();
     layout->addLayout(navigator);
 
-    OkButton()->setText(text(ButtonSend));
-    CancelButton()->setText(text(ButtonClose));
+    OkButton()->setText(framework_texts::ButtonSendF9());
+    CancelButton()->setText(framework_texts::ButtonCloseF10());
 
     connect(cxLookUpComboBoxHesapAdi, &QComboBox::textActivated, this, [this](const QString& name) {
         if (!fShowing)

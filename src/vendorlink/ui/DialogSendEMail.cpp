@@ -1,6 +1,7 @@
 #include "vendorlink/ui/DialogSendEMail.h"
 
 #include "core/CoreTexts.h"
+#include "framework/FrameworkTexts.h"
 #include "framework/InstallSettings.h"
 #include "framework/Messages.h"
 #include "framework/StringConversions.h"
@@ -94,7 +95,7 @@ TDialogSendEMail::TDialogSendEMail(bool Support, QWidget* Owner)
     cxListBoxEkler->setMaximumHeight(80);
     fHints[cxListBoxEkler] = text(vt::SupportMailHintAttachments);
     cxListBoxEkler->installEventFilter(this);
-    ButtonRemove = new QPushButton(text(vt::SupportMailRemove));
+    ButtonRemove = new QPushButton(framework_texts::ButtonRemove());
     ButtonRemove->setObjectName(u"ButtonRemove"_s);
     ButtonRemove->setToolTip(text(vt::SupportMailRemoveHint));
     ButtonRemove->setAutoDefault(false);
@@ -125,7 +126,7 @@ TDialogSendEMail::TDialogSendEMail(bool Support, QWidget* Owner)
     fProgressGroup->hide();
 
     OkButton()->setObjectName(u"ButtonOk"_s);
-    OkButton()->setText(text(vt::SupportMailButtonSend));
+    OkButton()->setText(framework_texts::ButtonSendF9());
     CancelButton()->setObjectName(u"ButtonCancel"_s);
     resize(560, 640);
 }
@@ -267,7 +268,7 @@ void TDialogSendEMail::Send() {
     adjustSize();
     OkButton()->hide();
     QPushButton* close = CancelButton();
-    close->setText(text(vt::SupportMailButtonClose));
+    close->setText(framework_texts::ButtonCloseF10());
     QFont bold = close->font();
     bold.setBold(true);
     close->setFont(bold);

@@ -1,6 +1,7 @@
 #include "SenderFixture.h"
 
 #include "core/CoreHooks.h"
+#include "framework/FrameworkTexts.h"
 #include "framework/StringConversions.h"
 #include "mail/MailTexts.h"
 #include "mail/ui/DialogTelvaranEMailManager.h"
@@ -55,8 +56,8 @@ TEST_F(EMailSenderWindowTest, ShowsOneMessageAtATimeAndTakesDroppedFiles) {
     onSender = [&](TDialogTelvaranEMailSender& window) {
         checked = true;
         EXPECT_EQ(window.windowTitle(), text(mail_texts::SenderCaption));
-        EXPECT_EQ(window.OkButton()->text(), text(mail_texts::ButtonSend));
-        EXPECT_EQ(window.CancelButton()->text(), text(mail_texts::ButtonClose));
+        EXPECT_EQ(window.OkButton()->text(), framework_texts::ButtonSendF9());
+        EXPECT_EQ(window.CancelButton()->text(), framework_texts::ButtonCloseF10());
         EXPECT_EQ(window.NavigatorLabel->text(), QStringLiteral("1 / 2"));
         EXPECT_EQ(window.cxLookUpComboBoxHesapAdi->currentText(), QStringLiteral("Ofis"));
         EXPECT_EQ(window.cxDBTextEditUnvan->text(), QStringLiteral("Ödemiş Ticaret"));
