@@ -154,6 +154,20 @@ TEST(ExcelConnection, UnreadableWorkbookGivesTurkishError) {
                                           QString::fromStdString(file.string()) + QStringLiteral(") !"));
 }
 
+// A workbook whose directory claims a name of 65 281 bytes made the workbook library read that much
+// from a buffer of 4 096 on its stack; such a file now never reaches the library.
+TEST(ExcelConnection, DamagedCompoundFileIsRefusedBeforeTheLibraryReadsIt) {
+    const std::filesystem::path file = std::filesystem::path(TELVARAN_SOURCE_DIR) / "fuzz" / "crashes" /
+                                       "workbook" / "freexl-open-reads-past-stack-buffer.xls";
+    ASSERT_TRUE(std::filesystem::is_regular_file(file));
+    ExcelConnection connection;
+    connection.SetConnectionStringExcel(QString::fromStdString(file.string()));
+    EXPECT_FALSE(connection.Open());
+    EXPECT_TRUE(connection.Tables().isEmpty());
+    EXPECT_EQ(connection.errorText(), QStringLiteral("Excel dosyası okunamadı (") +
+                                          QString::fromStdString(file.string()) + QStringLiteral(") !"));
+}
+
 TEST(ExcelConnection, IdentifiersCannotEscapeTheirQuotes) {
     EXPECT_EQ(ExcelConnection::QuoteIdentifier(QStringLiteral("Sayfa1$")), QStringLiteral("\"Sayfa1$\""));
     EXPECT_EQ(ExcelConnection::QuoteIdentifier(QStringLiteral("a\"] ; DROP")),
