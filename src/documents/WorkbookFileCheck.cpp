@@ -249,7 +249,7 @@ public:
 private:
     static constexpr std::size_t kMaxRecord = 8224;
     static constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kContinue = 0x003C, kSst = 0x00FC,
-                                   kFormat = 0x041E, kLabel = 0x0204;
+                                   kFormat = 0x041E, kLabel = 0x0204, kDimension = 0x0200;
     static constexpr std::uint32_t kMaxSharedStrings = 1024 * 1024;
 
 
@@ -304,12 +304,20 @@ private:
                 fWide = version == 0x0600;
             }
             fBof = 1;
+            fDimensions = false;
             return true;
         }
         switch (type) {
         case kEof:
             fBof = 0;
             return true;
+        case kDimension:
+            // A second size for a sheet makes the library set the new size before it knows it can
+            // hold it, and then free cells of the old table by the new size.
+            if (fDimensions)
+                return false;
+            fDimensions = true;
+            return record.size() >= (fWide ? 14u : 10u);
         case kSst:
             return sharedStrings(record);
         case kFormat:
@@ -388,6 +396,7 @@ private:
     bool fShortStream;
     int fBof = -1; // -1 before the first beginning-of-file record, 0 after an end, 1 inside
     bool fWide = false;
+    bool fDimensions = false; // the current sheet's size was given
     std::uint16_t fPrevious = 0;
     bool fSstOpen = false;
     std::uint32_t fSstCount = 0;

@@ -211,6 +211,20 @@ INSTANTIATE_TEST_SUITE_P(
                    f.shortStream(bof(0x0600) + record(0, "") + label(40000, "xyz") + kEndOfFile);
                },
                false},
+        // Found by fuzzing: a sheet sized twice, the second time too large, made the library free
+        // its cells by the new size.
+        Damage{"SheetSizedTwice", false,
+               [](auto& f) {
+                   const std::string size = record(0x0200, le32(0) + le32(3) + le16(0) + le16(2) + le16(0));
+                   f.stream(bof(0x0600) + size + size + kEndOfFile);
+               },
+               false},
+        Damage{"SheetSizedOnce", false,
+               [](auto& f) {
+                   const std::string size = record(0x0200, le32(0) + le32(3) + le16(0) + le16(2) + le16(0));
+                   f.stream(bof(0x0600) + size + kEndOfFile + bof(0x0600) + size + kEndOfFile);
+               },
+               true},
         Damage{"StreamEndsAtAnEmptyRecord", false,
                [](auto& f) { f.stream(bof(0x0600) + record(0, "") + label(40000, "xyz") + kEndOfFile); }, true}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
