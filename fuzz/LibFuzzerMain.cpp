@@ -4,10 +4,16 @@
 #include <QGuiApplication>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Some parsers need an application object (SQL drivers, text documents); no screen is used.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The registry and the key of stored secrets in the scratch folder, never the user's.
+    const std::string registry = telvaran::fuzz::ScratchFolder() + "/registry";
+    std::filesystem::create_directories(registry);
+    qputenv("TELVARAN_REGISTRY_DIR", QByteArray::fromStdString(registry));
     static QGuiApplication app(*argc, *argv);
     return 0;
 }

@@ -30,6 +30,8 @@ fi
 # Leaks of one input are findings too; UBSan stops at the first report.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Leaks inside third-party libraries that our code cannot mend are listed there, with why.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$TELVARAN_ROOT/fuzz/lsan.supp:print_suppressions=0}"
 export QT_QPA_PLATFORM=offscreen
 
 summary="$build/fuzz-summary.txt"

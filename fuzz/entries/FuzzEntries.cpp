@@ -23,6 +23,7 @@ constexpr FuzzEntry kEntries[] = {
     {"workbook", FuzzWorkbook},
     {"soap_response", FuzzSoapResponse},
     {"declaration_xml", FuzzDeclarationXml},
+    {"firm_file", FuzzFirmFile},
     {"untrusted_xml", FuzzUntrustedXml},
 };
 

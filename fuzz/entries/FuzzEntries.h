@@ -50,6 +50,7 @@ void FuzzTransferTemplate(std::string_view bytes);
 void FuzzWorkbook(std::string_view bytes);
 void FuzzSoapResponse(std::string_view bytes);
 void FuzzDeclarationXml(std::string_view bytes);
+void FuzzFirmFile(std::string_view bytes);
 void FuzzUntrustedXml(std::string_view bytes);
 
 } // namespace telvaran::fuzz

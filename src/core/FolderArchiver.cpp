@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -207,6 +208,51 @@ bool inside(const fs::path& root, const fs::path& path) {
         if (p == path.end() || *r != *p)
             return false;
     return true;
+}
+
+// libzip writes the new archive into "<archive>.XXXXXX" beside it (six of 0-9 and a-z) and renames
+// that over the archive at the end, so a backup killed meanwhile leaves the file behind.
+bool isLeftoverName(const std::string& name, const std::string& archiveName) {
+    constexpr std::size_t kRandom = 6;
+    if (name.size() != archiveName.size() + 1 + kRandom || name.compare(0, archiveName.size(), archiveName) != 0 ||
+        name[archiveName.size()] != '.')
+        return false;
+    return std::all_of(name.end() - kRandom, name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+// Held by every run for its whole time on the archive folder, so one run never takes the file
+// another is writing for a leftover. A run that finds it taken leaves the folder as it is.
+class ArchiveFolderLock {
+public:
+    explicit ArchiveFolderLock(const fs::path& folder)
+        : fFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        fHeld = fFd >= 0 && ::flock(fFd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~ArchiveFolderLock() {
+        if (fFd >= 0)
+            ::close(fFd);
+    }
+    ArchiveFolderLock(const ArchiveFolderLock&) = delete;
+    ArchiveFolderLock& operator=(const ArchiveFolderLock&) = delete;
+    bool held() const { return fHeld; }
+
+private:
+    int fFd;
+    bool fHeld = false;
+};
+
+// Removes the temporary files earlier runs on this archive left; what cannot go stays.
+void removeLeftovers(const fs::path& archive) {
+    const fs::path folder = archive.has_parent_path() ? archive.parent_path() : fs::path(".");
+    const std::string archiveName = archive.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (isLeftoverName(it->path().filename().string(), archiveName) && it->is_regular_file(typeError) &&
+            !it->is_symlink(typeError))
+            fs::remove(it->path(), typeError);
+    }
 }
 
 class Archiver {
@@ -425,6 +471,10 @@ FolderArchiveResult archive(const QString& archivePath, const QString& sourceFol
         return result;
     }
     const fs::path archiveFile = fs::weakly_canonical(archivePath.toStdString(), ec);
+    const fs::path archiveGiven(archivePath.toStdString());
+    const ArchiveFolderLock folderLock(archiveGiven.has_parent_path() ? archiveGiven.parent_path() : fs::path("."));
+    if (folderLock.held())
+        removeLeftovers(archiveGiven);
 
     int openError = 0;
     zip_t* za = zip_open(archivePath.toStdString().c_str(), ZIP_CREATE, &openError);

@@ -22,7 +22,9 @@ namespace telvaran {
 // - Files with an already-packed type (StoredExtension) are stored, all others deflated at
 //   level 6.
 // - The archive is written to a temporary file beside it and renamed over it at the end, so a
-//   failure or a cancel leaves the previous archive as it was.
+//   failure or a cancel leaves the previous archive as it was. The temporary file a run killed
+//   midway left ("<archive>.XXXXXX") is removed by the next run on the same archive; only names of
+//   that exact form, and never while another run of this program works in the same folder.
 // - Files that cannot be read are skipped and listed, rather than failing the whole archive.
 // - File data is read when the archive is written, by a descriptor opened without following a link
 //   that must lead to a regular file at the path the walk took: a file made a link in between, or

@@ -83,11 +83,20 @@ void fillDetails(TClientDataSet& Firms, const QStringList& Lines) {
     }
 }
 
-// The record holding either number; -1 when none. Empty numbers match nothing.
+// A number as the store keeps it: cut to its field's size.
+QString asKept(const TClientDataSet& Firms, const QString& Number) {
+    const int index = Firms.Layout().IndexOf(u"VergiNo"_s);
+    return index < 0 ? Number : Number.left(Firms.Layout().Fields[std::size_t(index)].Size);
+}
+
+// The record holding either number (as the store keeps it, so a number longer than the field still
+// finds its firm again); -1 when none. Empty numbers match nothing.
 int findFirm(const TClientDataSet& Firms, const QString& TaxNo, const QString& IdentityNo) {
+    const QString taxNo = asKept(Firms, TaxNo);
+    const QString identityNo = asKept(Firms, IdentityNo);
     for (int i = 0; i < Firms.RecordCount(); ++i) {
         const QString number = Firms.ValueAt(i, u"VergiNo"_s).toString();
-        if (!number.isEmpty() && (number == TaxNo || number == IdentityNo))
+        if (!number.isEmpty() && (number == taxNo || number == identityNo))
             return i;
     }
     return -1;

@@ -1,13 +1,17 @@
 #include "documents/ExcelConnection.h"
 
 #include "documents/DocumentsTexts.h"
+#include "documents/WorkbookFileCheck.h"
 #include "framework/FormatSettings.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QVariant>
 #include <freexl.h>
 #include <memory>
@@ -127,9 +131,30 @@ QString ExcelConnection::QuoteIdentifier(const QString& name) {
     return u'"' + quoted + u'"';
 }
 
+namespace {
+
+// The workbook library reads past its buffers on some damaged files, so it only gets files that
+// passed the check, and reads a private copy of the checked bytes: a workbook saved over meanwhile
+// cannot slip past. Null when the workbook cannot be read or fails the check.
+std::unique_ptr<QTemporaryFile> checkedCopy(const QString& fileName) {
+    QFile file(fileName);
+    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = file.readAll();
+    if (!IsReadableWorkbookFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        return nullptr;
+    auto copy = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/telvaran-workbook-XXXXXX.xls"));
+    if (!copy->open() || copy->write(bytes) != bytes.size() || !copy->flush())
+        return nullptr;
+    return copy;
+}
+
+} // namespace
+
 bool ExcelConnection::Load() {
+    const std::unique_ptr<QTemporaryFile> copy = checkedCopy(fFileName);
     Workbook book;
-    if (fFileName.isEmpty() || freexl_open(fFileName.toLocal8Bit().constData(), &book.handle) != FREEXL_OK)
+    if (!copy || freexl_open(QFile::encodeName(copy->fileName()).constData(), &book.handle) != FREEXL_OK)
         return false;
     unsigned sheets = 0;
     if (freexl_get_info(book.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)

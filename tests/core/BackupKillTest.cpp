@@ -1,5 +1,6 @@
 // A backup archive renewed over and over and killed with SIGKILL at random moments is the archive of
-// the last finished backup or of the one under way, whole.
+// the last finished backup or of the one under way, whole; the temporary file a killed backup leaves
+// beside it goes with the next backup, so they never pile up.
 #include "core/FolderArchiver.h"
 #include "support/KillLoop.h"
 #include "support/TempDir.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -65,7 +67,19 @@ TEST(BackupKill, ArchiveIsTheLastBackupOrTheOneUnderWay) {
         writeSource(state);
         return ArchiveFolder(archiveText, sourceText, {}).ok;
     };
+    // libzip's temporary files beside the archive.
+    const auto leftovers = [&] {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            count += name.size() == archive.filename().string().size() + 7 &&
+                     name.rfind(archive.filename().string() + ".", 0) == 0;
+        }
+        return count;
+    };
+    int mostLeftovers = 0;
     const auto read = [&]() -> std::optional<int> {
+        mostLeftovers = std::max(mostLeftovers, leftovers());
         if (archivedFile(archive, "sabit.txt") != "değişmez")
             return std::nullopt;
         const auto data = archivedFile(archive, "defter.txt");
@@ -75,6 +89,10 @@ TEST(BackupKill, ArchiveIsTheLastBackupOrTheOneUnderWay) {
         return *data == content(state) ? std::optional<int>(state) : std::nullopt;
     };
     test::ExpectOldOrNewAfterKills(40, 0, write, read, 150000);
+    // At most the one of the backup just killed.
+    EXPECT_LE(mostLeftovers, 1);
+    ASSERT_TRUE(ArchiveFolder(archiveText, sourceText, {}).ok);
+    EXPECT_EQ(leftovers(), 0);
 }
 
 } // namespace

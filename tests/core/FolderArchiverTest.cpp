@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -476,6 +477,47 @@ TEST_F(FolderArchiverTest, ArchiveInsideTheSourceIsNotAddedToItself) {
         ASSERT_TRUE(ArchiveFolder(inner, QString::fromStdString(source().string())).ok);
     }
     EXPECT_EQ(names(readArchive(inner.toStdString())), (std::vector<std::string>{"Yedek/", "a.txt"}));
+}
+
+// A run killed inside zip_close leaves libzip's temporary file "<archive>.XXXXXX"; the next run on
+// that archive removes exactly such files, and none while another run holds the folder.
+TEST_F(FolderArchiverTest, TemporaryFilesOfKilledRunsAreRemovedByTheNextRun) {
+    put("a.txt", "a");
+    const std::string name = archive().filename().string();
+    const fs::path out = archive().parent_path();
+    const std::vector<std::string> leftovers = {name + ".a1b2c3", name + ".zzzzzz", name + ".000000"};
+    const std::vector<std::string> kept = {name + ".A1b2c3",  name + ".a1b2c",   name + ".a1b2c3d",
+                                           name + "-a1b2c3",  name + ".a1-2c3",  "2024.04.Zent.ZIP.a1b2c3",
+                                           "x" + name + ".a1b2c3", name + ".bak"};
+    const auto makeAll = [&] {
+        for (const std::string& file : leftovers)
+            fDir.write("out/" + file, "half an archive");
+        for (const std::string& file : kept)
+            fDir.write("out/" + file, "someone's file");
+        fs::create_directories(out / (name + ".f0f0f0"));
+        fs::create_symlink(source() / "a.txt", out / (name + ".l1l1l1"));
+    };
+    makeAll();
+
+    // Another run works in the folder: its temporary file may be one of these, so all stay.
+    {
+        const int other = ::open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        ASSERT_TRUE(run().ok);
+        ::close(other);
+        for (const std::string& file : leftovers)
+            EXPECT_TRUE(fs::exists(out / file)) << file;
+    }
+
+    ASSERT_TRUE(run().ok);
+    for (const std::string& file : leftovers)
+        EXPECT_FALSE(fs::exists(out / file)) << file;
+    for (const std::string& file : kept)
+        EXPECT_EQ(fDir.read("out/" + file), "someone's file") << file;
+    EXPECT_TRUE(fs::is_directory(out / (name + ".f0f0f0")));
+    EXPECT_TRUE(fs::is_symlink(out / (name + ".l1l1l1")));
+    EXPECT_EQ(readArchive(archive()).at("a.txt").data, "a");
 }
 
 } // namespace

@@ -187,6 +187,17 @@ TEST_F(FirmImport, NumericOnlyFieldsKeepTheirValueForOtherText) {
     EXPECT_EQ(field("Unvan"), QStringLiteral("YENİ UNVAN"));
 }
 
+// Found with the firm-file fuzz entry: the store keeps 20 characters of the number, so a longer one never matched
+// its own record again and every import added the firm once more.
+TEST_F(FirmImport, NumberLongerThanTheStoreKeepsFindsItsFirmAgain) {
+    Lines lines = baseFirm();
+    lines[17] = "1234567890123456789012345";
+    ASSERT_EQ(importOne("L01", lines), TFirmImport::Added);
+    EXPECT_EQ(field("VergiNo"), QStringLiteral("12345678901234567890"));
+    EXPECT_EQ(importOne("L01", lines), TFirmImport::Updated);
+    EXPECT_EQ(firms().RecordCount(), 1);
+}
+
 TEST_F(FirmImport, MatchesAnExistingRecordByEitherNumber) {
     ASSERT_TRUE(fStores.ClientDataSetFirmsInsert(QStringLiteral("12345678901"), QStringLiteral("Eski Kişi")));
     ASSERT_TRUE(fStores.ClientDataSetFirmsInsert(QStringLiteral("9876543210"), QStringLiteral("Eski Şirket")));

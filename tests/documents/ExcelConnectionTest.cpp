@@ -154,6 +154,24 @@ TEST(ExcelConnection, UnreadableWorkbookGivesTurkishError) {
                                           QString::fromStdString(file.string()) + QStringLiteral(") !"));
 }
 
+// Workbooks that made the workbook library fault, found by fuzzing: a directory that claims a name
+// of 65 281 bytes (read from a buffer of 4 096 on its stack), and a sheet sized twice (its cells
+// freed by the second, larger size). Such files never reach the library.
+TEST(ExcelConnection, DamagedWorkbooksAreRefusedBeforeTheLibraryReadsThem) {
+    for (const char* name :
+         {"freexl-open-reads-past-stack-buffer.xls", "freexl-frees-cells-of-a-sheet-sized-twice.xls"}) {
+        const std::filesystem::path file =
+            std::filesystem::path(TELVARAN_SOURCE_DIR) / "fuzz" / "crashes" / "workbook" / name;
+        ASSERT_TRUE(std::filesystem::is_regular_file(file)) << name;
+        ExcelConnection connection;
+        connection.SetConnectionStringExcel(QString::fromStdString(file.string()));
+        EXPECT_FALSE(connection.Open()) << name;
+        EXPECT_TRUE(connection.Tables().isEmpty()) << name;
+        EXPECT_EQ(connection.errorText(), QStringLiteral("Excel dosyası okunamadı (") +
+                                              QString::fromStdString(file.string()) + QStringLiteral(") !"));
+    }
+}
+
 TEST(ExcelConnection, IdentifiersCannotEscapeTheirQuotes) {
     EXPECT_EQ(ExcelConnection::QuoteIdentifier(QStringLiteral("Sayfa1$")), QStringLiteral("\"Sayfa1$\""));
     EXPECT_EQ(ExcelConnection::QuoteIdentifier(QStringLiteral("a\"] ; DROP")),
